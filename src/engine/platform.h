@@ -1,0 +1,53 @@
+#pragma once
+// The window and its events. The SDL implementation lives in platform_sdl.*; headless runs have none.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace eng {
+
+class Renderer;
+
+struct PlatformEvent {
+    enum class Type : uint8_t {
+        Quit,
+        PointerDown,   // mouse button 1 or first finger
+        PointerMove,
+        PointerUp,
+        KeyDown,       // key: SDL key name text, lower case ("o", "space", "f1" ...)
+        Background,    // minimised, hidden or focus lost
+        Foreground,
+        Resized,
+    };
+    Type type = Type::Quit;
+    glm::vec2 pos{0.0f}; // window pixels
+    std::string key;
+    int width = 0, height = 0;
+};
+
+struct WindowOptions {
+    std::string title = "orbitstrike";
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    virtual void poll(std::vector<PlatformEvent>& out) = 0;
+    virtual void present() = 0;            // swap buffers
+    virtual glm::ivec2 drawable_size() const = 0;
+    virtual Renderer& renderer() = 0;
+};
+
+// SDL window with an OpenGL 3.3 core context and the GL renderer. Null with a log line on failure.
+std::unique_ptr<Platform> create_sdl_platform(const WindowOptions& options);
+
+// PNG of RGBA rows (top to bottom). False on failure.
+bool write_png(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height);
+
+} // namespace eng
