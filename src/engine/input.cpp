@@ -1,0 +1,37 @@
+#include "engine/input.h"
+
+namespace eng {
+
+void Input::press(vec2 p) { queue_.push_back({0, p}); }
+void Input::move(vec2 p) { queue_.push_back({1, p}); }
+void Input::release(vec2 p) { queue_.push_back({2, p}); }
+void Input::key(const std::string& name) { key_queue_.push_back(name); }
+
+void Input::begin_frame() {
+    down_ = false;
+    up_ = false;
+    keys_.clear();
+    for (auto& k : key_queue_) keys_.insert(k);
+    key_queue_.clear();
+    // A press and a release in the same frame still count as one tap: down and up both seen.
+    size_t consumed = 0;
+    for (; consumed < queue_.size(); ++consumed) {
+        auto& e = queue_[consumed];
+        if (e.kind == 0) {
+            if (up_ || down_) break; // a second press waits for the next frame
+            down_ = true;
+            held_ = true;
+        } else if (e.kind == 2) {
+            if (!held_) continue;
+            if (up_) break;
+            up_ = true;
+            held_ = false;
+        }
+        pos_ = e.pos;
+    }
+    queue_.erase(queue_.begin(), queue_.begin() + long(consumed));
+}
+
+void Input::reset() { *this = Input(); }
+
+} // namespace eng
