@@ -1,10 +1,55 @@
 #include "app/app.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/game.h"
+#include "app/save_tool.h"
 
 namespace orbit {
-int run_app(int, char**) {
-    std::puts("orbitstrike " ORBIT_VERSION);
-    return 0;
+
+int run_app(int argc, char** argv) {
+    // "save ..." is the save-file tool; everything else starts the game.
+    if (argc >= 2 && std::string(argv[1]) == "save") {
+        std::vector<std::string> args(argv + 2, argv + argc);
+        return run_save_tool(args);
+    }
+
+    CLI::App app{"orbitstrike: tap the planet, hold to charge a volley, bring the planets down.\n"
+                 "Also: orbitstrike save decode FILE | save encode FILE | save check DIR"};
+    app.set_version_flag("--version", std::string("orbitstrike ") + ORBIT_VERSION);
+    GameOptions o;
+    o.exe_path = argc > 0 ? argv[0] : "";
+    uint64_t seed = 0;
+    std::string size;
+    app.add_flag("--headless", o.headless, "run without a window on a virtual frame clock, as fast as possible");
+    app.add_option("--data-dir", o.data_dir, "folder for the player's files (default $XDG_DATA_HOME/orbitstrike)");
+    auto* seed_opt = app.add_option("--seed", seed, "random seed; the same seed repeats a headless run exactly");
+    app.add_option("--script", o.script_file, "script of timed actions ('<seconds> <action> <args>' a line)");
+    app.add_option("--report", o.report_file, "write a JSON report of the run to this file at exit");
+    app.add_option("--seconds", o.seconds, "stop after this many game seconds");
+    app.add_option("--fps", o.fps, "frames per game second of a headless run (default 55)")->check(CLI::Range(1, 1000));
+    app.add_option("--screenshot", o.screenshot_file, "write a PNG of the window after --screenshot-frame frames, then exit");
+    app.add_option("--screenshot-frame", o.screenshot_frame, "frame of the screenshot (default 120)")->check(CLI::Range(1, 1000000));
+    app.add_option("--lang", o.lang, "language of the captions: zh, en, ja, ko (default: the system's)");
+    app.add_option("--size", size, "window size WIDTHxHEIGHT (default 540x960)");
+    app.add_flag("--debug", o.debug, "debug keys in the window and debug script actions");
+    app.footer("Script actions: tap X Y | press X Y | move X Y | release X Y | hold X Y SECONDS | click PATH |\n"
+               "  clock +S|-S | background S | screenshot FILE | quit   (X Y in pixels of a 540x960 window)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    if (*seed_opt) o.seed = seed;
+    if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2) {
+        std::fprintf(stderr, "orbitstrike: --size takes WIDTHxHEIGHT\n");
+        return 2;
+    }
+    return run_game(o);
 }
+
 } // namespace orbit

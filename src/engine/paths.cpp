@@ -38,7 +38,8 @@ bool locate_assets(const std::string& exe_path, std::string* looked_in) {
         tries.push_back((exe.parent_path().parent_path() / "share/orbitstrike/assets").string());
     }
 #ifdef ORBIT_SOURCE_ASSETS
-    tries.emplace_back(ORBIT_SOURCE_ASSETS);
+    // A build run from its tree finds the tree's assets; tests can turn that off.
+    if (!std::getenv("ORBITSTRIKE_NO_SOURCE_ASSETS")) tries.emplace_back(ORBIT_SOURCE_ASSETS);
 #endif
     for (auto& t : tries) {
         if (fs::is_directory(fs::path(t) / "Xml", ec)) {

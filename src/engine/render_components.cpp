@@ -17,7 +17,7 @@ static TypeBuilder<Camera> reg_camera("Camera", [](auto& t) {
         .field("background_image", &Camera::background_image);
 });
 static TypeBuilder<Light> reg_light("Light", [](auto& t) {
-    t.field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
+    t.field("direction", &Light::direction).field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
 });
 static TypeBuilder<MeshRenderer> reg_mesh("MeshRenderer", [](auto& t) {
     t.field("mesh", &MeshRenderer::mesh_name)

@@ -38,6 +38,7 @@ public:
 
 class Light : public Component {
 public:
+    vec3 direction{-0.5f, 0.4f, -0.75f}; // towards the light, world space
     vec3 color{1.0f, 0.97f, 0.92f};
     float intensity = 1.0f;
     vec3 ambient{0.08f, 0.09f, 0.12f};

@@ -508,10 +508,11 @@ void World::build_frame(FrameDraw& out) {
         out.camera.proj = cam->projection_matrix();
         out.camera.position = cam->node().position();
         out.clear_color = cam->background;
+        out.background = cam->background_image.empty() ? nullptr : AssetLibrary::get().image(cam->background_image);
     }
     for (Light* l : lights)
         if (l->active_and_enabled()) {
-            out.light_dir = -l->node().forward();
+            out.light_dir = glm::normalize(l->direction);
             out.light_color = l->color * l->intensity;
             out.ambient = l->ambient;
             break;

@@ -1,0 +1,27 @@
+#include "app/content.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/procgen/mesh_gen.h"
+#include "engine/procgen/planet_gen.h"
+#include "engine/render_components.h"
+
+namespace orbit {
+
+void register_content_generators() {
+    auto& lib = eng::AssetLibrary::get();
+    lib.add_mesh_generator("sphere", [](const std::string&) {
+        return std::make_shared<const eng::MeshData>(eng::procgen::make_uv_sphere(48, 96, 1.0f));
+    });
+    lib.add_image_generator("planet", [](const std::string& arg) {
+        int id = std::atoi(arg.c_str());
+        return std::make_shared<const eng::ImageData>(eng::procgen::make_planet_texture(id, 512, 256));
+    });
+    lib.add_image_generator("starfield", [](const std::string& arg) {
+        uint32_t seed = arg.empty() ? 7u : uint32_t(std::strtoul(arg.c_str(), nullptr, 10));
+        return std::make_shared<const eng::ImageData>(eng::procgen::make_starfield(540, 960, seed));
+    });
+}
+
+} // namespace orbit

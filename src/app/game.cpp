@@ -1,0 +1,355 @@
+#include "app/game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "app/content.h"
+#include "app/report.h"
+#include "core/PlayerDataManager.h"
+#include "core/settings.h"
+#include "engine/device.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/paths.h"
+#include "engine/platform.h"
+#include "engine/prefs.h"
+#include "engine/render/render_types.h"
+#include "engine/render_components.h"
+#include "engine/world.h"
+#include "tables/PlanentDataMaganer.h"
+
+namespace orbit {
+
+float GameSession::to_window_x(float x) const { return x * float(eng::world().screen_width()) / 540.0f; }
+float GameSession::to_window_y(float y) const { return y * float(eng::world().screen_height()) / 960.0f; }
+
+void GameSession::schedule(double at, std::function<void()> fn) { pending.push_back({at, std::move(fn)}); }
+
+bool GameSession::take_screenshot(const std::string& file) {
+    if (!renderer) {
+        eng::log_error("screenshot " + file + ": this run has no window (headless)");
+        return false;
+    }
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!renderer->read_pixels(px, w, h) || !eng::write_png(file, px, w, h)) {
+        eng::log_error("screenshot " + file + ": could not write the picture");
+        return false;
+    }
+    eng::log("screenshot written: " + file);
+    return true;
+}
+
+namespace {
+
+bool validate_xy(const std::vector<std::string>& a, std::string* why) {
+    double v;
+    for (size_t i = 0; i < 2 && i < a.size(); ++i)
+        if (!parse_number_arg(a[i], v)) {
+            *why = "coordinates must be numbers";
+            return false;
+        }
+    if (a.size() > 2 && (!parse_number_arg(a[2], v) || v < 0)) {
+        *why = "seconds must be a number >= 0";
+        return false;
+    }
+    return true;
+}
+
+eng::vec2 xy(const ScriptAction& a, GameSession& s) {
+    double x = 0, y = 0;
+    parse_number_arg(a.args[0], x);
+    parse_number_arg(a.args[1], y);
+    return eng::vec2(s.to_window_x(float(x)), s.to_window_y(float(y)));
+}
+
+void register_builtin_actions() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    register_script_action("tap", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+        eng::vec2 p = xy(a, s);
+        eng::world().input().press(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
+        // released on the next frame, so the press is seen as its own frame
+        s.schedule(eng::world().clock.time + 1e-6, [p] {
+            eng::world().input().release(p);
+            eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
+        });
+    }, "T tap X Y"});
+    register_script_action("press", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+        eng::vec2 p = xy(a, s);
+        eng::world().input().press(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
+    }, "T press X Y"});
+    register_script_action("move", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+        eng::vec2 p = xy(a, s);
+        eng::world().input().move(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Drag, p});
+    }, "T move X Y"});
+    register_script_action("release", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+        eng::vec2 p = xy(a, s);
+        eng::world().input().release(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
+    }, "T release X Y"});
+    register_script_action("hold", {3, 3, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+        eng::vec2 p = xy(a, s);
+        double secs = 0;
+        parse_number_arg(a.args[2], secs);
+        eng::world().input().press(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
+        s.schedule(a.at + secs, [p] {
+            eng::world().input().release(p);
+            eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
+        });
+    }, "T hold X Y SECONDS"});
+    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, GameSession&) {
+        eng::Node* n = eng::world().find_path(a.args[0]);
+        if (!n) n = eng::world().find(a.args[0]);
+        if (!n) {
+            eng::log_error("click: no element " + a.args[0]);
+            return;
+        }
+        n->send("OnClick");
+    }, "T click PATH"});
+    register_script_action("clock", {1, 1, false,
+        [](const std::vector<std::string>& args, std::string* why) {
+            double v;
+            if ((args[0][0] != '+' && args[0][0] != '-') || !parse_number_arg(args[0], v)) {
+                *why = "clock takes +SECONDS or -SECONDS";
+                return false;
+            }
+            return true;
+        },
+        [](const ScriptAction& a, GameSession&) {
+            double v = 0;
+            parse_number_arg(a.args[0], v);
+            eng::world().wall.shift(int64_t(v));
+            eng::log("clock moved by " + a.args[0] + " s");
+        }, "T clock +SECONDS|-SECONDS"});
+    register_script_action("background", {1, 1, false,
+        [](const std::vector<std::string>& args, std::string* why) {
+            double v;
+            if (!parse_number_arg(args[0], v) || v < 0) {
+                *why = "seconds must be a number >= 0";
+                return false;
+            }
+            return true;
+        },
+        [](const ScriptAction& a, GameSession&) {
+            double v = 0;
+            parse_number_arg(a.args[0], v);
+            auto& w = eng::world();
+            w.set_background(true);
+            w.prefs().sync_to_disk();
+            w.wall.shift(int64_t(v));
+            w.set_background(false);
+        }, "T background SECONDS"});
+    register_script_action("screenshot", {1, 1, false, nullptr,
+        [](const ScriptAction& a, GameSession& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
+    register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, GameSession& s) { s.quit = true; },
+                                    "T quit"});
+    register_script_action("key", {1, 1, true, nullptr,
+        [](const ScriptAction& a, GameSession&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
+}
+
+void register_base_report() {
+    add_report_field("gold", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->GoldCoin : 0; });
+    add_report_field("diamonds", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->Diamond : 0; });
+    add_report_field("current_planet_id", [] {
+        return PlayerDataManager::_instance ? PlayerDataManager::_instance->CurrentPlanetID : std::string();
+    });
+    add_report_field("next_planet_id", [] {
+        return PlayerDataManager::_instance ? PlayerDataManager::_instance->NextPlanetID : std::string();
+    });
+    add_report_field("current_planet_hp",
+                     [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->CurrentPlanetHP : 0; });
+    add_report_field("frames", [] { return eng::world().clock.frame; });
+    add_report_field("game_seconds", [] { return eng::world().clock.time; });
+    add_report_field("scene", [] { return eng::world().scene_name(); });
+}
+
+bool write_report(const std::string& path) {
+    if (path.empty()) return true;
+    std::ofstream out(path);
+    out << build_report().dump(2) << "\n";
+    if (!out) {
+        eng::log_error("could not write the report " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int prepare_engine(const GameOptions& o) {
+    eng::World& w = eng::reset_world();
+    std::string looked;
+    if (!eng::locate_assets(o.exe_path, &looked)) {
+        std::fprintf(stderr, "orbitstrike: no assets folder found (looked in: %s)\n", looked.c_str());
+        return 2;
+    }
+    std::string why;
+    if (!load_settings(&why)) {
+        std::fprintf(stderr, "orbitstrike: %s\n", why.c_str());
+        return 2;
+    }
+    eng::set_data_dir(o.data_dir.empty() ? eng::default_data_dir() : o.data_dir);
+    eng::log_open_file(eng::data_path("log.txt"));
+    auto prefs = std::make_unique<eng::Prefs>();
+    prefs->open(eng::data_path("prefs.sqlite3"));
+    w.set_prefs(std::move(prefs));
+    w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
+    w.device().urls_enabled = !o.headless;
+    w.wall.use_system_time();
+    w.clock.target_frame_rate = 55; // "other" platforms
+    w.set_screen_size(o.width, o.height);
+    register_content_generators();
+    register_builtin_actions();
+    reset_report_counters();
+    register_base_report();
+    return 0;
+}
+
+int run_game(const GameOptions& o) {
+    if (int rc = prepare_engine(o)) return rc;
+    eng::World& w = eng::world();
+
+    std::vector<ScriptAction> script;
+    if (!o.script_file.empty()) {
+        auto text = eng::read_file(o.script_file);
+        std::string err;
+        if (!text) {
+            std::fprintf(stderr, "orbitstrike: cannot read script %s\n", o.script_file.c_str());
+            return 2;
+        }
+        if (!parse_script(*text, o.debug, script, &err)) {
+            std::fprintf(stderr, "orbitstrike: %s\n", err.c_str());
+            return 2;
+        }
+    }
+
+    GameSession session(o);
+    std::unique_ptr<eng::Platform> platform;
+    eng::NullRenderer null_renderer;
+    if (!o.headless) {
+        eng::WindowOptions wo;
+        wo.width = o.width;
+        wo.height = o.height;
+        platform = eng::create_sdl_platform(wo);
+        if (!platform) {
+            std::fprintf(stderr, "orbitstrike: no window could be opened; try --headless\n");
+            return 1;
+        }
+        session.platform = platform.get();
+        session.renderer = &platform->renderer();
+        glm::ivec2 sz = platform->drawable_size();
+        w.set_screen_size(sz.x, sz.y);
+    }
+    w.device().screen_width = w.screen_width();
+    w.device().screen_height = w.screen_height();
+
+    eng::log("orbitstrike " ORBIT_VERSION " starting; data folder " + eng::data_dir());
+    if (!w.load_scene_now("Loading")) return 1;
+
+    size_t next_action = 0;
+    eng::FrameDraw frame;
+    std::vector<eng::PlatformEvent> events;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const double fixed_dt = 1.0 / std::max(1, o.fps);
+    int rendered = 0;
+
+    while (!session.quit) {
+        double now_game = w.clock.time;
+        // script actions and scheduled follow-ups that are due this frame
+        while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
+            const ScriptAction& a = script[next_action++];
+            script_actions()[a.verb].run(a, session);
+        }
+        for (size_t i = 0; i < session.pending.size();) {
+            if (session.pending[i].at <= now_game + 1e-9) {
+                auto fn = std::move(session.pending[i].fn);
+                session.pending.erase(session.pending.begin() + long(i));
+                fn();
+            } else {
+                ++i;
+            }
+        }
+        if (session.quit) break;
+
+        double dt;
+        if (o.headless) {
+            dt = fixed_dt;
+            w.wall.advance(dt);
+        } else {
+            events.clear();
+            platform->poll(events);
+            for (auto& e : events) {
+                using T = eng::PlatformEvent::Type;
+                switch (e.type) {
+                case T::Quit: session.quit = true; break;
+                case T::PointerDown:
+                    w.input().press(e.pos);
+                    w.queue_gui_event({eng::GuiEvent::Type::Press, e.pos});
+                    break;
+                case T::PointerMove:
+                    w.input().move(e.pos);
+                    if (w.input().pointer_held()) w.queue_gui_event({eng::GuiEvent::Type::Drag, e.pos});
+                    break;
+                case T::PointerUp:
+                    w.input().release(e.pos);
+                    w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
+                    break;
+                case T::KeyDown:
+                    if (e.key == "escape") session.quit = true;
+                    w.input().key(e.key);
+                    break;
+                case T::Background:
+                    w.set_background(true);
+                    w.prefs().sync_to_disk();
+                    break;
+                case T::Foreground:
+                    w.wall.refresh();
+                    w.set_background(false);
+                    break;
+                case T::Resized: w.set_screen_size(e.width, e.height); break;
+                }
+            }
+            auto t = clock::now();
+            dt = std::chrono::duration<double>(t - last).count();
+            last = t;
+            dt = std::min(dt, 0.1); // a stall does not become one giant step
+            w.wall.refresh();
+        }
+
+        w.step_frame(float(dt));
+
+        if (!o.headless && !w.in_background()) {
+            w.build_frame(frame);
+            platform->renderer().render(frame);
+            ++rendered;
+            if (!o.screenshot_file.empty() && rendered == o.screenshot_frame) {
+                int rc = session.take_screenshot(o.screenshot_file) ? 0 : 1;
+                platform->present();
+                write_report(o.report_file);
+                return rc;
+            }
+            platform->present();
+            // hold the target rate when vsync doesn't
+            auto spent = std::chrono::duration<double>(clock::now() - last).count();
+            double budget = 1.0 / w.clock.target_frame_rate;
+            if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
+        }
+        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) break;
+    }
+    w.prefs().sync_to_disk();
+    eng::log("orbitstrike stopped after " + std::to_string(w.clock.frame) + " frames");
+    bool ok = write_report(o.report_file);
+    return ok ? 0 : 1;
+}
+
+} // namespace orbit

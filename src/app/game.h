@@ -1,0 +1,59 @@
+#pragma once
+// One run of the game: windowed with the GL renderer, or headless on a virtual frame clock.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+
+namespace eng {
+class Platform;
+class Renderer;
+} // namespace eng
+
+namespace orbit {
+
+struct GameOptions {
+    bool headless = false;
+    std::string data_dir;      // empty: the default folder
+    std::optional<uint64_t> seed;
+    std::string script_file;
+    std::string report_file;
+    double seconds = -1.0;     // stop after this much game time; < 0: run until quit
+    int fps = 55;              // headless virtual frame rate
+    std::string screenshot_file;
+    int screenshot_frame = 120;
+    std::string lang;          // overrides the system language
+    bool debug = false;
+    int width = 540, height = 960;
+    std::string exe_path;
+};
+
+// What script actions and debug keys reach while a run is going.
+class GameSession {
+public:
+    explicit GameSession(const GameOptions& o) : options(o) {}
+    const GameOptions& options;
+    bool quit = false;
+    eng::Platform* platform = nullptr;
+    eng::Renderer* renderer = nullptr;
+    // Script coordinates are pixels of the 540x960 reference window.
+    float to_window_x(float x) const;
+    float to_window_y(float y) const;
+    bool take_screenshot(const std::string& file);
+    void schedule(double at, std::function<void()> fn); // game-time callback (release of a hold ...)
+    struct Pending {
+        double at;
+        std::function<void()> fn;
+    };
+    std::vector<Pending> pending;
+};
+
+// Sets up the engine for a run (data folder, log, preferences, random seed, language).
+// Returns an exit code other than 0 when the run can't start.
+int prepare_engine(const GameOptions& o);
+int run_game(const GameOptions& o);
+
+} // namespace orbit

@@ -1,0 +1,225 @@
+#include "combat/PlanetView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "combat/PlanetMaterialConfig.h"
+#include "core/PlayerDataManager.h"
+#include "core/PrefKeys.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/prefs.h"
+#include "engine/registry.h"
+#include "engine/tween.h"
+#include "engine/world.h"
+#include "tables/PlanentDataMaganer.h"
+#include "ui/UIManagerData.h"
+
+PlanetView* PlanetView::_Instance = nullptr;
+
+static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
+    t.field("rotate_speed", &PlanetView::rotate_speed)
+        .field("CurrentPlanetSkinID", &PlanetView::CurrentPlanetSkinID)
+        .method("ChangePlant", &PlanetView::ChangePlant)
+        .method("MovePlanet", &PlanetView::MovePlanet)
+        .method("MoveCompleteOut", &PlanetView::MoveCompleteOut)
+        .method("MovePlanetOut", &PlanetView::MovePlanetOut)
+        .method("MovePlanetIn", &PlanetView::MovePlanetIn)
+        .order(10);
+});
+
+namespace {
+const DataStruct::DynamicPlanentDataStruct* row() {
+    auto* t = PlanentDataMaganer::_instance;
+    return t ? &t->used_planet_data : nullptr;
+}
+} // namespace
+
+void PlanetView::awake() { _Instance = this; }
+
+void PlanetView::on_destroy() {
+    if (_Instance == this) _Instance = nullptr;
+}
+
+void PlanetView::start() {
+    SetPlanetBloodNum();
+    // Tutorial step 0, the planet-event log and the collection's end state join here as
+    // those systems arrive.
+}
+
+void PlanetView::update(float) { node().rotate_local(eng::vec3(0, 1, 0), rotate_speed); }
+
+int PlanetView::ComputePeopleNumber(int base_density) {
+    // The overlord and galaxy-map buffs on population density apply here once they exist.
+    return base_density;
+}
+
+int PlanetView::ComputePeopleDamage(float range) {
+    const auto* r = row();
+    int p = ComputePeopleNumber(r ? r->PeopleNumber : 0);
+    float pf = static_cast<float>(p);
+    float x = (range * 40.0f * pf) / ((range + 90.0f) * (pf + 180.0f));
+    if (!std::isfinite(x)) x = 0.0f;
+    // Clamp before converting: a huge range must not overflow the integer.
+    x = std::min(x, 2.0e9f);
+    int b = static_cast<int>(x);
+    float draw = world().random.range_float(static_cast<float>(std::max(b, 1)), static_cast<float>(b + 1));
+    if (x > draw) b = b + 1;
+    return std::max(b, 1);
+}
+
+int64_t PlanetView::ComputePlanetGold(int64_t base_gold, int kind) {
+    // Each step is an overlord-then-galaxy-map buff stage; with no buff source present a stage
+    // returns its input. Running double and triple income chests multiply at the end.
+    int64_t g = base_gold;
+    (void)kind;
+    return g;
+}
+
+eng::vec3 PlanetView::UpdateDF_TargetPosition() {
+    eng::vec3 p;
+    do p = world().random.on_unit_sphere();
+    while (p.z > -0.5f);
+    TargetPoint = p * 4.5f;
+    return TargetPoint;
+}
+
+void PlanetView::SetPlanetBloodNum() {
+    const auto* r = row();
+    TotalBloodNum = r ? r->HP : 0;
+    CurrentBloodNum = PlayerDataManager::_instance ? PlayerDataManager::_instance->CurrentPlanetHP : 0;
+    if (UIManagerData::_instance) UIManagerData::_instance->startNumberInit(TotalBloodNum, CurrentBloodNum);
+}
+
+void PlanetView::ReportPercent() {
+    // The planet events take the remaining share of people (may be negative on the killing hit).
+    float percent = TotalBloodNum != 0 ? static_cast<float>(CurrentBloodNum) / static_cast<float>(TotalBloodNum) * 100.0f : 0.0f;
+    (void)percent;
+}
+
+void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, bool is_double) {
+    auto* player = PlayerDataManager::_instance;
+    auto* ui = UIManagerData::_instance;
+    const auto* r = row();
+    if (!player || !r) return;
+    int64_t killed = ComputePeopleDamage(range);
+    if (!Is_Game_Over) {
+        if (isMove) {
+            if (ui) ui->OpenSuccessWin(!PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str())));
+            return;
+        }
+        if (ui) ui->LowerNumber(killed, kind > 2);
+        CurrentBloodNum = player->CurrentPlanetHP - killed;
+        ReportPercent();
+        if (CurrentBloodNum <= 0) {
+            CurrentBloodNum = 0;
+            eng::log("OutLevel " + player->CurrentPlanetID);
+            if (!isMove) PlanetDestroyed();
+        }
+        player->UpdatePlanetHP(-killed);
+    }
+    int64_t per = ComputePlanetGold(r->Profit, kind);
+    int64_t gold;
+    if (__builtin_mul_overflow(killed, per, &gold)) gold = INT64_MAX;
+    if (ui) {
+        if (kind == 7) ui->GetRewards(point, gold, is_double, 2);
+        else if (kind != 3) ui->GetRewards(point, gold, is_double, 1);
+        // kind 3 shows its split only with the nuclear-bomb skill's row, which comes later
+    }
+    player->ChangeGold(gold);
+    if (ui) ui->CoinDisplay();
+}
+
+void PlanetView::UpdateSkillShouBloodNum(float people, int kind, const eng::vec3& point) {
+    auto* player = PlayerDataManager::_instance;
+    auto* ui = UIManagerData::_instance;
+    const auto* r = row();
+    if (!player || !r) return;
+    int64_t killed = static_cast<int64_t>(people);
+    if (ui) ui->LowerNumber(killed, false);
+    CurrentBloodNum = player->CurrentPlanetHP - killed;
+    ReportPercent();
+    if (CurrentBloodNum <= 0) CurrentBloodNum = 0;
+    player->UpdatePlanetHP(-killed);
+    int64_t gold = killed * ComputePlanetGold(r->Profit, kind) - world().random.range_int(0, 5);
+    if (ui) ui->GetRewards(point, gold, false, 1);
+    player->ChangeGold(gold);
+    if (ui) ui->CoinDisplay();
+}
+
+void PlanetView::PlanetDestroyed() {
+    isMove = true;
+    ++destroyed_runs;
+    auto* player = PlayerDataManager::_instance;
+    const auto* next = PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str()));
+    if (auto* ui = UIManagerData::_instance) ui->OpenSuccessWin(next == nullptr);
+    StopAllDFAS();
+    // Planet chest, galaxy fragment, collection entry and the rating prompt join here as the
+    // chest, galaxy-map and settings systems arrive.
+}
+
+void PlanetView::StopAllDFAS() {
+    auto& w = world();
+    w.destroy_children(w.find("DF_28Parent"));
+    w.destroy_children(w.find("AirShip_Parent"));
+    // The launchers and the airship scheduler stop here once they exist.
+    if (eng::Node* ai = w.find("AIParent")) ai->send("BoobAllAiolesOver", {}, true);
+}
+
+void PlanetView::ChangePlant() {
+    auto* player = PlayerDataManager::_instance;
+    auto* table = PlanentDataMaganer::_instance;
+    if (!player || !table) return;
+    int next = std::atoi(player->NextPlanetID.c_str());
+    if (!table->GetPlanetData(next)) {
+        eng::log_error("no planet row " + player->NextPlanetID + " to move on to");
+        return;
+    }
+    world().prefs().remove(PrefKeys::CurrentPlanetHP);
+    table->SetUsedPlanetData(next);
+    eng::log("StartLevel " + player->CurrentPlanetID);
+    MovePlanet();
+    // Decorative planets leave with it once they exist.
+}
+
+void PlanetView::MovePlanet() {
+    eng::Node* body = node().parent() ? node().parent() : &node();
+    std::string path = "PlanetOut_" + std::to_string(world().random.range_int(0, 3));
+    const auto* pts = world().paths().get(path);
+    if (!pts) {
+        eng::log_error("missing path " + path);
+        MoveCompleteOut();
+        return;
+    }
+    eng::TweenSpec spec;
+    spec.points = *pts;
+    spec.duration = 3.0f;
+    spec.ease = eng::Ease::Linear;
+    spec.callback_target = ref();
+    spec.on_complete = "MoveCompleteOut";
+    world().tweens().move(*body, std::move(spec));
+}
+
+void PlanetView::MoveCompleteOut() {
+    eng::log("MoveCompleteOut");
+    eng::Node* whole = node().parent() ? node().parent() : &node();
+    world().destroy(whole);
+    if (PlanetMaterialConfig::_instance) PlanetMaterialConfig::_instance->CreateNewPlanet();
+}
+
+void PlanetView::MovePlanetOut() {
+    const auto* pts = world().paths().get("PlanetIn_0");
+    eng::Node* body = node().parent() ? node().parent() : &node();
+    if (pts && !pts->empty()) body->set_position(pts->front());
+}
+
+void PlanetView::MovePlanetIn() {
+    const auto* pts = world().paths().get("PlanetIn_0");
+    if (!pts) return;
+    eng::Node* body = node().parent() ? node().parent() : &node();
+    eng::TweenSpec spec;
+    spec.points = *pts;
+    spec.from_current = true;
+    spec.duration = 2.0f;
+    world().tweens().move(*body, std::move(spec));
+}

@@ -1,0 +1,146 @@
+#include "core/PlayerDataManager.h"
+
+#include <charconv>
+
+#include "core/PrefKeys.h"
+#include "engine/log.h"
+#include "engine/node.h"
+#include "engine/prefs.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "tables/PlanentDataMaganer.h"
+
+PlayerDataManager* PlayerDataManager::_instance = nullptr;
+std::function<void()> PlayerDataManager::on_gold_changed;
+std::function<void()> PlayerDataManager::on_diamond_changed;
+
+static eng::TypeBuilder<PlayerDataManager> reg("PlayerDataManager", [](auto& t) {
+    t.field("Is_ShowBoss", &PlayerDataManager::Is_ShowBoss)
+        .field("Is_ShowGroup", &PlayerDataManager::Is_ShowGroup)
+        .field("Is_ShowTransport", &PlayerDataManager::Is_ShowTransport)
+        .method("DelayUploadStartLevel", &PlayerDataManager::DelayUploadStartLevel)
+        .order(0);
+});
+
+namespace {
+eng::Prefs& prefs() { return eng::world().prefs(); }
+
+template <class T>
+std::optional<T> parse_decimal(const std::string& s) {
+    T v{};
+    auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+    if (r.ec != std::errc() || r.ptr != s.data() + s.size()) return std::nullopt;
+    return v;
+}
+
+template <class T>
+std::optional<T> stored(const char* key) {
+    if (!prefs().has_value(key)) return std::nullopt;
+    std::string text = prefs().get_string(key);
+    auto v = parse_decimal<T>(text);
+    if (!v) eng::log_error(std::string("stored value of \"") + key + "\" is not a number, ignored: " + text);
+    return v;
+}
+} // namespace
+
+std::optional<int64_t> PlayerDataManager::stored_i64(const char* key) { return stored<int64_t>(key); }
+std::optional<int32_t> PlayerDataManager::stored_i32(const char* key) { return stored<int32_t>(key); }
+
+void PlayerDataManager::awake() {
+    _instance = this;
+    CurrentPlanetHP = 0;
+    GoldCoin = 0;
+    Diamond = 0;
+    node().keep_across_scenes();
+    start_routine(LoadingMainScene(), "LoadingMainScene");
+}
+
+void PlayerDataManager::on_destroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+eng::Routine PlayerDataManager::LoadingMainScene() {
+    co_await eng::wait_seconds(7.5);
+    eng::world().load_scene("MainScene");
+}
+
+void PlayerDataManager::start() {
+    InitPlanetCurrentID();
+    if (auto g = stored_i64(PrefKeys::GoldNumber)) GoldCoin = *g;
+    if (auto d = stored_i32(PrefKeys::DiamondNumber)) Diamond = *d;
+    offline_time = prefs().has_value(PrefKeys::OfflineTime) ? prefs().get_string(PrefKeys::OfflineTime)
+                                                             : eng::world().wall.now_text();
+    if (prefs().has_value(PrefKeys::SignDayTime)) SignDayTime = prefs().get_string(PrefKeys::SignDayTime);
+    if (auto s = stored_i32(PrefKeys::SignDay)) SignDay = *s;
+    InitSignDay();
+}
+
+void PlayerDataManager::InitPlanetCurrentID() {
+    auto* table = PlanentDataMaganer::_instance;
+    std::optional<int32_t> id = stored_i32(PrefKeys::CurrentPlanetID);
+    if (id && table && !table->GetPlanetData(*id)) {
+        // A planet the table no longer has: start over at the first planet, at its full strength.
+        eng::log_error("stored planet " + std::to_string(*id) + " is not in the planet table; starting at 1001");
+        id.reset();
+        prefs().remove(PrefKeys::CurrentPlanetHP);
+    }
+    if (id) {
+        CurrentPlanetID = std::to_string(*id);
+        if (table) table->SetUsedPlanetData(*id);
+    } else {
+        CurrentPlanetID = "1001";
+        if (table) table->SetUsedPlanetData(1001);
+        prefs().set_string(PrefKeys::CurrentPlanetID, "1001");
+    }
+    invoke("DelayUploadStartLevel", 0.2);
+}
+
+void PlayerDataManager::InitPlanetHP(int64_t planet_hp) {
+    if (auto hp = stored_i64(PrefKeys::CurrentPlanetHP)) {
+        CurrentPlanetHP = *hp;
+        return;
+    }
+    CurrentPlanetHP = planet_hp;
+    prefs().set_string(PrefKeys::CurrentPlanetHP, std::to_string(CurrentPlanetHP));
+}
+
+void PlayerDataManager::UpdatePlanetHP(int64_t delta) {
+    int64_t max_hp = 0;
+    if (auto* t = PlanentDataMaganer::_instance) max_hp = t->used_planet_data.HP;
+    // saturate instead of wrapping on absurd deltas
+    int64_t v;
+    if (__builtin_add_overflow(CurrentPlanetHP, delta, &v)) v = delta < 0 ? INT64_MIN : INT64_MAX;
+    if (v < 0) v = 0;
+    if (v > max_hp) v = max_hp;
+    CurrentPlanetHP = v;
+    prefs().set_string(PrefKeys::CurrentPlanetHP, std::to_string(CurrentPlanetHP));
+}
+
+void PlayerDataManager::ChangeGold(int64_t delta) {
+    if (__builtin_add_overflow(GoldCoin, delta, &GoldCoin)) GoldCoin = delta < 0 ? INT64_MIN : INT64_MAX;
+    prefs().set_string(PrefKeys::GoldNumber, std::to_string(GoldCoin));
+    if (on_gold_changed) on_gold_changed();
+}
+
+void PlayerDataManager::ChangeDiamond(int32_t delta) {
+    if (__builtin_add_overflow(Diamond, delta, &Diamond)) Diamond = delta < 0 ? INT32_MIN : INT32_MAX;
+    prefs().set_string(PrefKeys::DiamondNumber, std::to_string(Diamond));
+    if (on_diamond_changed) on_diamond_changed();
+}
+
+void PlayerDataManager::UpdateCurrentPlanetID(const std::string& id) {
+    CurrentPlanetID = id;
+    prefs().set_string(PrefKeys::CurrentPlanetID, id);
+}
+
+void PlayerDataManager::UpdatePlanetNextID(const std::string& id) {
+    NextPlanetID = id;
+    prefs().set_string(PrefKeys::NextPlanetID, id);
+}
+
+void PlayerDataManager::DelayUploadStartLevel() {
+    // Analytics arrive later; the level start is logged so a run shows it.
+    eng::log("StartLevel " + CurrentPlanetID);
+}
+
+void PlayerDataManager::InitSignDay() {}

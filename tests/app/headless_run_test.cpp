@@ -1,0 +1,183 @@
+// Whole runs of the game binary: scripts in, reports and stored values out.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+    int exit_code = -1;
+    std::string output;
+    nlohmann::json report;
+};
+
+class HeadlessRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("orbit-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    RunResult run(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
+        std::ofstream(dir / "script.txt") << script;
+        fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = std::string(ORBIT_BINARY) + " --headless --data-dir " + (dir / data).string() +
+                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " " +
+                          extra + " 2>&1";
+        RunResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        int status = pclose(p);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(report);
+        if (in) r.report = nlohmann::json::parse(in, nullptr, false);
+        return r;
+    }
+
+    std::string stored(const std::string& key, const std::string& data = "data") {
+        sqlite3* db = nullptr;
+        std::string out;
+        if (sqlite3_open_v2((dir / data / "prefs.sqlite3").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* st = nullptr;
+            sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr);
+            sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            sqlite3_finalize(st);
+        }
+        sqlite3_close(db);
+        return out;
+    }
+
+    static std::string taps(int n, double start = 8.5, double every = 0.25) {
+        std::ostringstream s;
+        for (int i = 0; i < n; ++i) s << start + i * every << " tap 270 480\n";
+        return s.str();
+    }
+
+    fs::path dir;
+};
+
+TEST_F(HeadlessRun, FreshInstallStartsAtTheFirstPlanetAtFullStrength) {
+    auto r = run("9 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.report["current_planet_id"], "1001");
+    EXPECT_EQ(r.report["gold"], 0);
+    EXPECT_EQ(r.report["diamonds"], 0);
+    EXPECT_EQ(stored("CurrentPlanetID"), "1001");
+    EXPECT_EQ(stored("NextPlanetID"), r.report["next_planet_id"].get<std::string>());
+    EXPECT_EQ(stored("CurrentPlanetHP"), std::to_string(r.report["current_planet_hp"].get<int64_t>()));
+    EXPECT_GT(r.report["current_planet_hp"].get<int64_t>(), 0);
+    EXPECT_EQ(r.report["scene"], "MainScene");
+}
+
+TEST_F(HeadlessRun, TapsLowerPeopleRaiseGoldAndMatchTheStore) {
+    auto fresh = run("9 quit\n", "--seed 3", "fresh");
+    int64_t full = fresh.report["current_planet_hp"];
+    auto r = run(taps(12) + "13 quit\n", "--seed 3");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    int64_t hp = r.report["current_planet_hp"];
+    int64_t gold = r.report["gold"];
+    EXPECT_LT(hp, full);
+    EXPECT_GT(gold, 0);
+    EXPECT_EQ(stored("GoldNumber"), std::to_string(gold));
+    EXPECT_EQ(stored("CurrentPlanetHP"), std::to_string(hp));
+}
+
+TEST_F(HeadlessRun, SameSeedSameReport) {
+    auto a = run(taps(20) + "15 quit\n", "--seed 42", "a");
+    auto b = run(taps(20) + "15 quit\n", "--seed 42", "b");
+    ASSERT_EQ(a.exit_code, 0) << a.output;
+    EXPECT_EQ(a.report, b.report);
+}
+
+TEST_F(HeadlessRun, RestartKeepsGoldAndHitPointsExactly) {
+    auto first = run(taps(10) + "12 quit\n", "--seed 5");
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    auto second = run("9 quit\n", "--seed 6");
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(second.report["gold"], first.report["gold"]);
+    EXPECT_EQ(second.report["current_planet_hp"], first.report["current_planet_hp"]);
+}
+
+TEST_F(HeadlessRun, MalformedScriptLineStopsTheRunNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* needle;
+    } cases[] = {
+        {"1 tap 10\n", "line 1"},
+        {"# comment\n1 fly 1 2\n", "line 2"},
+        {"x tap 1 2\n", "line 1"},
+        {"1 clock 50\n", "line 1"},
+        {"1 tap 1 2\n2 hold 1 2 -1\n", "line 2"},
+    };
+    for (auto& c : cases) {
+        auto r = run(c.script);
+        EXPECT_EQ(r.exit_code, 2) << c.script;
+        EXPECT_NE(r.output.find(c.needle), std::string::npos) << c.script << "\n" << r.output;
+        EXPECT_TRUE(r.report.is_null()) << "a bad script must stop before the run";
+    }
+}
+
+TEST_F(HeadlessRun, DamagedPreferencesAreKeptAsideAndTheGameStarts) {
+    std::ofstream(dir / "data" / "prefs.sqlite3") << "this is not a database at all, just text";
+    auto r = run("9 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.report["current_planet_id"], "1001");
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir / "data"))
+        if (e.path().filename().string().rfind("prefs.sqlite3.damaged-", 0) == 0) kept = true;
+    EXPECT_TRUE(kept);
+}
+
+TEST_F(HeadlessRun, StoredNonsenseCountsAsNotStored) {
+    {
+        auto r = run("9 quit\n");
+        ASSERT_EQ(r.exit_code, 0);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+    sqlite3_exec(db, "UPDATE prefs SET value='12abc' WHERE key='GoldNumber';"
+                     "INSERT OR REPLACE INTO prefs VALUES('GoldNumber','string','12abc');"
+                     "UPDATE prefs SET value='999999' WHERE key='CurrentPlanetID';",
+                 nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    auto r = run("9 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.report["gold"], 0);
+    EXPECT_EQ(r.report["current_planet_id"], "1001");
+    EXPECT_NE(r.output.find("GoldNumber"), std::string::npos);
+}
+
+TEST_F(HeadlessRun, MissingAssetsFolderExitsWithCode2) {
+    // a copy of the binary away from the build tree, with the source-tree fallback off
+    fs::path copy = dir / "orbitstrike";
+    fs::copy_file(ORBIT_BINARY, copy);
+    std::string cmd2 = "env ORBITSTRIKE_ASSETS=/nonexistent/x ORBITSTRIKE_NO_SOURCE_ASSETS=1 " + copy.string() +
+                       " --headless --seconds 1 --data-dir " + (dir / "data").string() + " 2>&1";
+    FILE* p = popen(cmd2.c_str(), "r");
+    std::string out;
+    char buf[1024];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_NE(out.find("looked in"), std::string::npos) << out;
+}
+
+} // namespace
