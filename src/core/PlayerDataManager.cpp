@@ -48,6 +48,7 @@ std::optional<int32_t> PlayerDataManager::stored_i32(const char* key) { return s
 
 void PlayerDataManager::awake() {
     _instance = this;
+    PlanentDataMaganer::SetPlanetRowListener(this);
     CurrentPlanetHP = 0;
     GoldCoin = 0;
     Diamond = 0;
@@ -57,6 +58,7 @@ void PlayerDataManager::awake() {
 
 void PlayerDataManager::on_destroy() {
     if (_instance == this) _instance = nullptr;
+    PlanentDataMaganer::RemovePlanetRowListener(this);
 }
 
 eng::Routine PlayerDataManager::LoadingMainScene() {

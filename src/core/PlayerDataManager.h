@@ -6,8 +6,9 @@
 #include <string>
 
 #include "engine/component.h"
+#include "tables/PlanentDataMaganer.h"
 
-class PlayerDataManager : public eng::Component {
+class PlayerDataManager : public eng::Component, public PlanetRowListener {
 public:
     static PlayerDataManager* _instance;
 
@@ -27,10 +28,10 @@ public:
     void ChangeGold(int64_t delta);
     void ChangeDiamond(int32_t delta);
     void InitPlanetCurrentID();
-    void InitPlanetHP(int64_t planet_hp);
+    void InitPlanetHP(int64_t planet_hp) override;
     void UpdatePlanetHP(int64_t delta);
-    void UpdateCurrentPlanetID(const std::string& id);
-    void UpdatePlanetNextID(const std::string& id);
+    void UpdateCurrentPlanetID(const std::string& id) override;
+    void UpdatePlanetNextID(const std::string& id) override;
     void DelayUploadStartLevel();
     // The daily sign-in counter; the offline-revenue work fills it in.
     void InitSignDay();
