@@ -115,6 +115,17 @@ TEST_F(HeadlessRun, RestartKeepsGoldAndHitPointsExactly) {
     EXPECT_EQ(second.report["current_planet_hp"], first.report["current_planet_hp"]);
 }
 
+TEST_F(HeadlessRun, FirstPlanetFallsToTappingAndTheNextRowComesUp) {
+    // a minute and a half of steady tapping, then the next-planet button
+    auto r = run(taps(420, 8.5, 0.2) + "95 tap 270 732\n103 quit\n", "--seed 9");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.report["current_planet_id"], "1002");
+    EXPECT_EQ(stored("CurrentPlanetID"), "1002");
+    EXPECT_EQ(stored("CurrentPlanetHP"), std::to_string(r.report["current_planet_hp"].get<int64_t>()));
+    EXPECT_NE(r.output.find("MoveCompleteOut"), std::string::npos);
+    EXPECT_NE(r.output.find("MoveCompleteIn"), std::string::npos);
+}
+
 TEST_F(HeadlessRun, MalformedScriptLineStopsTheRunNamingTheLine) {
     struct Case {
         const char* script;
