@@ -3,16 +3,21 @@
 #include <charconv>
 
 #include "core/PrefKeys.h"
+#include "engine/field_codec.h"
 #include "engine/log.h"
+#include "engine/math.h"
 #include "engine/node.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "combat/PlanetView.h"
+#include "progression/BuffChain.h"
 #include "tables/PlanentDataMaganer.h"
 
 PlayerDataManager* PlayerDataManager::_instance = nullptr;
 std::function<void()> PlayerDataManager::on_gold_changed;
 std::function<void()> PlayerDataManager::on_diamond_changed;
+std::function<std::vector<PlayerDataManager::OfflineLauncher>()> PlayerDataManager::offline_launchers;
 
 static eng::TypeBuilder<PlayerDataManager> reg("PlayerDataManager", [](auto& t) {
     t.field("Is_ShowBoss", &PlayerDataManager::Is_ShowBoss)
@@ -145,4 +150,83 @@ void PlayerDataManager::DelayUploadStartLevel() {
     eng::log("StartLevel " + CurrentPlanetID);
 }
 
-void PlayerDataManager::InitSignDay() {}
+// ---------------------------------------------------------------- offline revenue
+
+void PlayerDataManager::MaskTime() {
+    offline_time = world().wall.now_text();
+    prefs().set_string(PrefKeys::OfflineTime, offline_time);
+}
+
+eng::Routine PlayerDataManager::OfflineRevenue() {
+    for (;;) {
+        co_await eng::wait_seconds(5.0);
+        MaskTime();
+    }
+}
+
+void PlayerDataManager::StarOfflineTime() { start_routine(OfflineRevenue(), "OfflineRevenue"); }
+void PlayerDataManager::StopOfflineTime() { stop_routine("OfflineRevenue"); }
+
+double PlayerDataManager::ComputeOffLine() {
+    auto then = eng::WallClock::parse_local(offline_time);
+    if (!then) {
+        // An unreadable mark earns nothing rather than a guess.
+        eng::log_error("offline time mark is not a date-time: " + offline_time);
+        return 0.0;
+    }
+    double span = double(world().wall.now() - *then);
+    return span >= 28800.0 ? 28800.0 : span;
+}
+
+float PlayerDataManager::ComputeDFAOE(float range) { return BuffChain::OfflineDFAOE(range); }
+float PlayerDataManager::ComputeDFCDTime(float rate) { return BuffChain::OfflineDFCDTime(rate); }
+
+int64_t PlayerDataManager::GetOfflineGold() {
+    double s = ComputeOffLine();
+    if (s < 300.0) return 0;
+    int64_t hp = CurrentPlanetHP;
+    double total = 0.0;
+    int64_t profit = PlanentDataMaganer::_instance ? PlanentDataMaganer::_instance->used_planet_data.Profit : 0;
+    std::vector<OfflineLauncher> launchers;
+    if (offline_launchers) launchers = offline_launchers();
+    for (const auto& l : launchers) {
+        float range = ComputeDFAOE(l.CurrentAOE);
+        float rate = ComputeDFCDTime(l.CurrentCD_time);
+        int64_t killed = 0;
+        if (hp > 0 && PlanetView::_Instance) {
+            killed = PlanetView::_Instance->ComputePeopleDamage(range);
+            if (killed > hp) {
+                killed = hp;
+                hp = 0;
+            } else {
+                hp -= killed;
+            }
+        }
+        float per_second = rate * float(killed) * float(profit);
+        total += ComputeOffLine() * double(per_second);
+    }
+    CurrentPlanetHP = hp;
+    prefs().set_string(PrefKeys::CurrentPlanetHP, std::to_string(CurrentPlanetHP));
+    if (!(total < 9.2e18)) return INT64_MAX;
+    return eng::round_half_even(total);
+}
+
+// ---------------------------------------------------------------- sign-in
+
+void PlayerDataManager::InitSignDay() {
+    Is_ReceiveSignDay = false;
+    int64_t today = world().wall.days_since_1970_local();
+    int64_t last = 0;
+    if (!eng::parse_i64(SignDayTime, last)) last = 0;
+    if (today - last <= 0) return;
+    Is_ReceiveSignDay = true;
+    ++SignDay;
+    SignDayTime = std::to_string(today);
+    eng::log("SignDay:" + std::to_string(today));
+}
+
+void PlayerDataManager::ReceiveSignDay() {
+    Is_ReceiveSignDay = false;
+    prefs().set_string(PrefKeys::SignDay, std::to_string(SignDay));
+    prefs().set_string(PrefKeys::SignDayTime, SignDayTime);
+}

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/component.h"
 #include "tables/PlanentDataMaganer.h"
@@ -33,8 +34,28 @@ public:
     void UpdateCurrentPlanetID(const std::string& id) override;
     void UpdatePlanetNextID(const std::string& id) override;
     void DelayUploadStartLevel();
-    // The daily sign-in counter; the offline-revenue work fills it in.
+
+    // ---- offline revenue
+    void MaskTime();
+    void StarOfflineTime();
+    void StopOfflineTime();
+    double ComputeOffLine();
+    int64_t GetOfflineGold();
+    float ComputeDFAOE(float range);
+    float ComputeDFCDTime(float rate);
+    // ---- daily sign-in
     void InitSignDay();
+    int GetSignDay() const { return SignDay; }
+    bool Is_Receive() const { return Is_ReceiveSignDay; }
+    void ReceiveSignDay();
+
+    // The auto launchers as the offline settlement sees them, in list order; the launcher
+    // manager installs this.
+    struct OfflineLauncher {
+        float CurrentAOE = 0;
+        float CurrentCD_time = 0; // shots per second
+    };
+    static std::function<std::vector<OfflineLauncher>()> offline_launchers;
 
     // Display refreshes (the HUD installs them) so this class needs no screen code.
     static std::function<void()> on_gold_changed;
@@ -51,4 +72,5 @@ public:
 
 private:
     eng::Routine LoadingMainScene();
+    eng::Routine OfflineRevenue();
 };

@@ -1,10 +1,13 @@
 #include "ui/UIManagerData.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "combat/PlanetView.h"
+#include "app/report.h"
 #include "core/PlayerDataManager.h"
 #include "engine/input.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/render/render_types.h"
@@ -15,7 +18,9 @@
 UIManagerData* UIManagerData::_instance = nullptr;
 
 static eng::TypeBuilder<UIManagerData> reg("UIManagerData", [](auto& t) {
-    t.method("OnNextPlanet", &UIManagerData::OnNextPlanet).order(20);
+    t.method("OnNextPlanet", &UIManagerData::OnNextPlanet)
+        .method("ShowOfflineGold", &UIManagerData::ShowOfflineGold)
+        .order(20);
 });
 
 std::string UIManagerData::UnitConversion(int64_t value) {
@@ -64,6 +69,34 @@ void UIManagerData::start() {
         PlanetView::_Instance->isMove = true;
         PlanetView::_Instance->StopAllDFAS();
         OpenSuccessWin(false);
+    }
+    ShowOfflineGold();
+}
+
+void UIManagerData::ShowOfflineGold() {
+    auto* p = PlayerDataManager::_instance;
+    if (!p) return;
+    int64_t gold = p->GetOfflineGold();
+    if (gold > 0) OfferOfflineGold(gold);
+    p->StarOfflineTime();
+}
+
+void UIManagerData::OfferOfflineGold(int64_t gold) {
+    eng::log("offline gold offered: " + std::to_string(gold));
+    orbit::report_counter("offline_gold_offered") += gold;
+    PlayerDataManager::_instance->ChangeGold(gold);
+    float s = float(world().screen_width()) / 540.0f;
+    floating_.push_back({"+G " + UnitConversion(gold), eng::vec2(270.0f * s, 300.0f * s), -1.5f,
+                         eng::vec4(1.0f, 0.85f, 0.3f, 1.0f), 40.0f * s});
+}
+
+void UIManagerData::on_app_pause(bool paused) {
+    auto* p = PlayerDataManager::_instance;
+    if (paused) {
+        // runs 2 s after play resumes: delayed calls stand still in the background
+        invoke("ShowOfflineGold", 2.0);
+    } else if (p) {
+        p->StopOfflineTime();
     }
 }
 
@@ -149,7 +182,7 @@ void UIManagerData::draw(eng::FrameDraw& out) {
     }
     for (auto& f : floating_) {
         eng::vec4 c = f.color;
-        c.a *= 1.0f - f.age;
+        c.a *= std::min(1.0f, 1.0f - f.age);
         eng::draw_text(out, f.text, f.pos, f.px, c, 1);
     }
     if (success_open) {

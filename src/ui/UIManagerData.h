@@ -23,6 +23,9 @@ public:
     void GetRewards(const eng::vec3& world_point, int64_t gold, bool crit, int texts);
     void OpenSuccessWin(bool is_end);
     void OnNextPlanet(); // the next-planet button
+    void ShowOfflineGold();
+    // Offered offline gold goes here; until the reward pop-up exists it is collected at once.
+    void OfferOfflineGold(int64_t gold);
     static std::string UnitConversion(int64_t value);
 
     bool success_open = false;
@@ -33,6 +36,7 @@ public:
     void start() override;
     void update(float dt) override;
     void on_destroy() override;
+    void on_app_pause(bool paused) override;
 
 private:
     struct Floating {
