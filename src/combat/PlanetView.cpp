@@ -12,6 +12,7 @@
 #include "engine/registry.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "progression/BuffChain.h"
 #include "tables/PlanentDataMaganer.h"
 #include "ui/UIManagerData.h"
 
@@ -50,8 +51,8 @@ void PlanetView::start() {
 void PlanetView::update(float) { node().rotate_local(eng::vec3(0, 1, 0), rotate_speed); }
 
 int PlanetView::ComputePeopleNumber(int base_density) {
-    // The overlord and galaxy-map buffs on population density apply here once they exist.
-    return base_density;
+    // Overlord then galaxy map; timed buffs do not reach the population.
+    return BuffChain::PlanetPeopleNumber(base_density);
 }
 
 int PlanetView::ComputePeopleDamage(float range) {
@@ -69,10 +70,9 @@ int PlanetView::ComputePeopleDamage(float range) {
 }
 
 int64_t PlanetView::ComputePlanetGold(int64_t base_gold, int kind) {
-    // Each step is an overlord-then-galaxy-map buff stage; with no buff source present a stage
-    // returns its input. Running double and triple income chests multiply at the end.
-    int64_t g = base_gold;
-    (void)kind;
+    // Every income step is an overlord-then-galaxy-map stage; timed buffs do not reach income.
+    // Running double and triple income chests multiply at the end once chests exist.
+    int64_t g = BuffChain::PlanetGoldPerPerson(base_gold, kind);
     return g;
 }
 
