@@ -48,9 +48,14 @@ int decode(const std::string& file, std::ostream& out, std::ostream& err) {
     }
     DecodedSave d = decode_save_bytes(*bytes, RSAEncryption::key);
     switch (d.kind) {
-    case DecodedSave::Kind::Empty: err << file << ": empty, holds no data\n"; return 1;
-    case DecodedSave::Kind::Damaged: err << file << ": damaged (" << d.text << ")\n"; return 1;
-    case DecodedSave::Kind::Text: break;
+    case DecodedSave::Kind::Empty:
+        err << file << ": empty, holds no data\n";
+        return 1;
+    case DecodedSave::Kind::Damaged:
+        err << file << ": damaged (" << d.text << ")\n";
+        return 1;
+    case DecodedSave::Kind::Text:
+        break;
     }
     out << d.text << "\n";
     return 0;
@@ -111,8 +116,12 @@ int check(const std::string& dir, std::ostream& out) {
         }
         DecodedSave d = decode_save_bytes(*bytes, RSAEncryption::key);
         switch (d.kind) {
-        case DecodedSave::Kind::Empty: out << "missing (empty file)\n"; break;
-        case DecodedSave::Kind::Text: out << "valid\n"; break;
+        case DecodedSave::Kind::Empty:
+            out << "missing (empty file)\n";
+            break;
+        case DecodedSave::Kind::Text:
+            out << "valid\n";
+            break;
         case DecodedSave::Kind::Damaged:
             out << "damaged (" << d.text << ")\n";
             rc = 1;
@@ -129,9 +138,12 @@ int check(const std::string& dir, std::ostream& out) {
 
 } // namespace
 
-int run_save_tool(const std::vector<std::string>& args) { return run_save_tool(args, std::cin, std::cout, std::cerr); }
+int run_save_tool(const std::vector<std::string>& args) {
+    return run_save_tool(args, std::cin, std::cout, std::cerr);
+}
 
-int run_save_tool(const std::vector<std::string>& all, std::istream& in, std::ostream& out, std::ostream& err) {
+int run_save_tool(const std::vector<std::string>& all, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
     std::vector<std::string> args = all;
     if (!args.empty() && args.front() == "save") args.erase(args.begin());
     if (args.empty()) return usage(err, "no command");

@@ -11,11 +11,16 @@ std::string RSAEncryption::key;
 
 const char* cipher_error_text(CipherError e) {
     switch (e) {
-    case CipherError::None: return "no error";
-    case CipherError::BadKey: return "the save key is missing or not 32 bytes";
-    case CipherError::BadBase64: return "not valid Base64";
-    case CipherError::BadCipher: return "cannot be decrypted (wrong key or damaged data)";
-    case CipherError::TooLarge: return "too large";
+    case CipherError::None:
+        return "no error";
+    case CipherError::BadKey:
+        return "the save key is missing or not 32 bytes";
+    case CipherError::BadBase64:
+        return "not valid Base64";
+    case CipherError::BadCipher:
+        return "cannot be decrypted (wrong key or damaged data)";
+    case CipherError::TooLarge:
+        return "too large";
     }
     return "unknown error";
 }
@@ -26,13 +31,17 @@ constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx
 
 constexpr std::array<int8_t, 256> make_reverse() {
     std::array<int8_t, 256> r{};
-    for (auto& v : r) v = -1;
-    for (int i = 0; i < 64; ++i) r[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
+    for (auto& v : r)
+        v = -1;
+    for (int i = 0; i < 64; ++i)
+        r[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int8_t>(i);
     return r;
 }
 constexpr auto kReverse = make_reverse();
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 struct CtxFree {
     void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
@@ -40,7 +49,8 @@ struct CtxFree {
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, CtxFree>;
 
 // One pass through EVP in either direction; PKCS#7 padding is EVP's default.
-std::optional<std::string> run_cipher(std::string_view in, std::string_view key, bool encrypt, CipherError* error) {
+std::optional<std::string> run_cipher(std::string_view in, std::string_view key, bool encrypt,
+                                      CipherError* error) {
     auto fail = [&](CipherError e) -> std::optional<std::string> {
         if (error) *error = e;
         return std::nullopt;
@@ -71,63 +81,59 @@ std::optional<std::string> run_cipher(std::string_view in, std::string_view key,
 } // namespace
 
 std::string base64_encode(std::string_view bytes) {
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
+    std::string out((bytes.size() + 2) / 3 * 4, '=');
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    char* o = out.data();
     size_t i = 0;
-    auto at = [&](size_t k) { return static_cast<uint32_t>(static_cast<unsigned char>(bytes[k])); };
-    for (; i + 3 <= bytes.size(); i += 3) {
-        uint32_t v = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += kAlphabet[v & 63];
+    for (; i + 3 <= bytes.size(); i += 3, o += 4) {
+        uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
+        o[0] = kAlphabet[v >> 18 & 63];
+        o[1] = kAlphabet[v >> 12 & 63];
+        o[2] = kAlphabet[v >> 6 & 63];
+        o[3] = kAlphabet[v & 63];
     }
     size_t rest = bytes.size() - i;
-    if (rest == 1) {
-        uint32_t v = at(i) << 16;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += "==";
-    } else if (rest == 2) {
-        uint32_t v = at(i) << 16 | at(i + 1) << 8;
-        out += kAlphabet[v >> 18 & 63];
-        out += kAlphabet[v >> 12 & 63];
-        out += kAlphabet[v >> 6 & 63];
-        out += '=';
+    if (rest > 0) {
+        uint32_t v = uint32_t(in[i]) << 16 | (rest == 2 ? uint32_t(in[i + 1]) << 8 : 0);
+        o[0] = kAlphabet[v >> 18 & 63];
+        o[1] = kAlphabet[v >> 12 & 63];
+        if (rest == 2) o[2] = kAlphabet[v >> 6 & 63];
     }
     return out;
 }
 
 std::optional<std::string> base64_decode(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
-    while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
+    while (!text.empty() && is_space(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && is_space(text.back()))
+        text.remove_suffix(1);
     if (text.size() % 4 != 0) return std::nullopt;
     size_t pad = 0;
-    if (!text.empty() && text.back() == '=') pad = (text.size() >= 2 && text[text.size() - 2] == '=') ? 2 : 1;
+    if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
 
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
-    for (size_t i = 0; i < text.size(); i += 4) {
-        bool last = i + 4 == text.size();
+    std::string out(text.size() / 4 * 3 - pad, '\0');
+    char* o = out.data();
+    const size_t quads = text.size() / 4;
+    for (size_t q = 0; q < quads; ++q) {
+        const char* c = text.data() + q * 4;
+        // The last quad's padding slots count as zero bits; '=' anywhere else is refused below.
+        size_t slots = (q + 1 == quads) ? 4 - pad : 4;
         uint32_t v = 0;
         for (size_t k = 0; k < 4; ++k) {
-            char c = text[i + k];
-            if (last && k >= 4 - pad) {
-                v <<= 6; // a padding slot; '=' checked by the count above
-                continue;
-            }
-            int8_t d = kReverse[static_cast<unsigned char>(c)];
+            int8_t d = k < slots ? kReverse[static_cast<unsigned char>(c[k])] : 0;
             if (d < 0) return std::nullopt;
             v = v << 6 | static_cast<uint32_t>(d);
         }
-        out += static_cast<char>(v >> 16 & 0xff);
-        if (!(last && pad == 2)) out += static_cast<char>(v >> 8 & 0xff);
-        if (!(last && pad >= 1)) out += static_cast<char>(v & 0xff);
+        *o++ = static_cast<char>(v >> 16 & 0xff);
+        if (slots > 2) *o++ = static_cast<char>(v >> 8 & 0xff);
+        if (slots > 3) *o++ = static_cast<char>(v & 0xff);
     }
     return out;
 }
 
-std::optional<std::string> RSAEncryption::Encrypt(std::string_view text) { return Encrypt(text, key); }
+std::optional<std::string> RSAEncryption::Encrypt(std::string_view text) {
+    return Encrypt(text, key);
+}
 
 std::optional<std::string> RSAEncryption::Encrypt(std::string_view text, std::string_view explicit_key) {
     auto raw = run_cipher(text, explicit_key, true, nullptr);
@@ -135,7 +141,9 @@ std::optional<std::string> RSAEncryption::Encrypt(std::string_view text, std::st
     return base64_encode(*raw);
 }
 
-std::optional<std::string> RSAEncryption::Decipher(std::string_view text) { return Decipher(text, key, nullptr); }
+std::optional<std::string> RSAEncryption::Decipher(std::string_view text) {
+    return Decipher(text, key, nullptr);
+}
 
 std::optional<std::string> RSAEncryption::Decipher(std::string_view text, std::string_view explicit_key) {
     return Decipher(text, explicit_key, nullptr);

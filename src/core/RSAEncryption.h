@@ -17,7 +17,7 @@ enum class CipherError {
 const char* cipher_error_text(CipherError e);
 
 class RSAEncryption {
-public:
+  public:
     // The 32-character key from the settings (see core/settings.h). Empty until the settings
     // are loaded. Never log or print it.
     static std::string key;

@@ -18,9 +18,13 @@ namespace {
 WriteReadDJsonData g_store;
 std::atomic<WriteReadDJsonData::WriteStep> g_fail_at{WriteReadDJsonData::WriteStep::None};
 
-std::string errno_text(int e) { return std::strerror(e); }
+std::string errno_text(int e) {
+    return std::strerror(e);
+}
 
-bool valid_key_loaded() { return RSAEncryption::key.size() == 32; }
+bool valid_key_loaded() {
+    return RSAEncryption::key.size() == 32;
+}
 
 bool injected(WriteReadDJsonData::WriteStep step) {
     if (g_fail_at.load() != step) return false;
@@ -36,8 +40,10 @@ bool plain_name(const std::string& name) {
 
 std::string trim(std::string_view s) {
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!s.empty() && space(s.front())) s.remove_prefix(1);
-    while (!s.empty() && space(s.back())) s.remove_suffix(1);
+    while (!s.empty() && space(s.front()))
+        s.remove_prefix(1);
+    while (!s.empty() && space(s.back()))
+        s.remove_suffix(1);
     return std::string(s);
 }
 
@@ -62,14 +68,17 @@ int rename_no_replace(const std::string& from, const std::string& to) {
 
 WriteReadDJsonData* WriteReadDJsonData::_instance = &g_store;
 
-DecodedSave decode_save_bytes(std::string_view bytes, std::string_view key) {
+DecodedSave decode_save_bytes(std::string_view bytes, std::string_view key, jsonmap::Json* parsed) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::string line = trim(bytes);
     if (line.empty()) return {DecodedSave::Kind::Empty, {}};
     CipherError err = CipherError::None;
     auto json = RSAEncryption::Decipher(line, key, &err);
     if (!json) return {DecodedSave::Kind::Damaged, cipher_error_text(err)};
-    if (!jsonmap::Json::accept(*json)) {
+    if (parsed) {
+        std::string why;
+        if (!jsonmap::detail::parse(*json, parsed, &why)) return {DecodedSave::Kind::Damaged, why};
+    } else if (!jsonmap::Json::accept(*json)) {
         std::string why;
         jsonmap::Json ignored;
         jsonmap::detail::parse(*json, &ignored, &why);
@@ -78,9 +87,12 @@ DecodedSave decode_save_bytes(std::string_view bytes, std::string_view key) {
     return {DecodedSave::Kind::Text, std::move(*json)};
 }
 
-WriteReadDJsonData::WriteReadDJsonData(std::string folder, Clock now) : folder_(std::move(folder)), now_(std::move(now)) {}
+WriteReadDJsonData::WriteReadDJsonData(std::string folder, Clock now)
+    : folder_(std::move(folder)), now_(std::move(now)) {}
 
-void WriteReadDJsonData::FailWriteAtForTests(WriteStep step) { g_fail_at.store(step); }
+void WriteReadDJsonData::FailWriteAtForTests(WriteStep step) {
+    g_fail_at.store(step);
+}
 
 std::string WriteReadDJsonData::PathOf(const std::string& name) const {
     return (folder_.empty() ? eng::data_dir() : folder_) + "/" + name;
@@ -175,6 +187,11 @@ LoadResult WriteReadDJsonData::Damaged(const std::string& name, const std::strin
 }
 
 LoadResult WriteReadDJsonData::Load(const std::string& name, std::string* json, std::string* why) {
+    return LoadImpl(name, json, nullptr, why);
+}
+
+LoadResult WriteReadDJsonData::LoadImpl(const std::string& name, std::string* json, jsonmap::Json* parsed,
+                                        std::string* why) {
     if (why) why->clear();
     if (!plain_name(name) || (folder_.empty() && eng::data_dir().empty())) {
         eng::log_error("cannot load save file \"" + name + "\": not a file name in the data folder");
@@ -192,21 +209,25 @@ LoadResult WriteReadDJsonData::Load(const std::string& name, std::string* json, 
         return LoadResult::Missing;
     }
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Damaged(name, "a folder, not a file", why);
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return Damaged(name, "a folder, not a file", why);
     errno = 0;
     auto bytes = eng::read_file(path);
     if (!bytes) return Damaged(name, "cannot be read: " + errno_text(errno ? errno : EIO), why);
-    DecodedSave d = decode_save_bytes(*bytes, RSAEncryption::key);
+    DecodedSave d = decode_save_bytes(*bytes, RSAEncryption::key, parsed);
     switch (d.kind) {
     case DecodedSave::Kind::Empty:
         stuck_.erase(name);
         eng::log(name + "文件内无数据");
         return LoadResult::Missing;
-    case DecodedSave::Kind::Damaged: return Damaged(name, d.text, why);
-    case DecodedSave::Kind::Text: break;
+    case DecodedSave::Kind::Damaged:
+        return Damaged(name, d.text, why);
+    case DecodedSave::Kind::Text:
+        break;
     }
     stuck_.erase(name);
-    eng::log(name + "数据读取成功");
+    // A record load says so once the record has been filled (LoadRecord).
+    if (!parsed) eng::log(name + "数据读取成功");
     if (json) *json = std::move(d.text);
     return LoadResult::Loaded;
 }
@@ -226,7 +247,8 @@ bool WriteReadDJsonData::ForceSaveJson(std::string_view json, const std::string&
     if (stuck_.count(name)) {
         std::string aside;
         if (!KeepAside(name, &aside)) {
-            eng::log_error("保存文件失败:" + path + " (a damaged file there could not be moved aside: " + aside + ")");
+            eng::log_error("保存文件失败:" + path +
+                           " (a damaged file there could not be moved aside: " + aside + ")");
             return false;
         }
         stuck_.erase(name);

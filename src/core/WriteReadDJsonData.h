@@ -21,9 +21,15 @@
 // Every save file of the game, by owner: missiles, skills, chests, overlord, galaxy map, timed
 // buffs, event offers, events in progress, used planet looks.
 inline constexpr const char* kGameSaveFiles[] = {
-    "DFJsonData.json",        "SkillJsonData.json",           "ChestJsonData.json",
-    "OverlordJsonData.json",  "GalaxyMapJsonData.json",       "EventJsonData.json",
-    "EventActionDataJsonData.json", "EventCompleteDataJsonData.json", "PassedPlanet.json",
+    "DFJsonData.json",
+    "SkillJsonData.json",
+    "ChestJsonData.json",
+    "OverlordJsonData.json",
+    "GalaxyMapJsonData.json",
+    "EventJsonData.json",
+    "EventActionDataJsonData.json",
+    "EventCompleteDataJsonData.json",
+    "PassedPlanet.json",
 };
 
 enum class LoadResult {
@@ -38,10 +44,11 @@ struct DecodedSave {
     std::string text; // the JSON text for Text; the reason for Damaged
 };
 // Skips a leading UTF-8 byte-order mark; white space around the Base64 line is allowed.
-DecodedSave decode_save_bytes(std::string_view bytes, std::string_view key);
+// With `parsed`, the JSON is also handed back parsed (saves a second parse).
+DecodedSave decode_save_bytes(std::string_view bytes, std::string_view key, jsonmap::Json* parsed = nullptr);
 
 class WriteReadDJsonData {
-public:
+  public:
     // Seconds since 1970 UTC.
     using Clock = std::function<int64_t()>;
 
@@ -79,10 +86,11 @@ public:
     enum class WriteStep { None, Open, Write, Sync, Rename };
     static void FailWriteAtForTests(WriteStep step);
 
-private:
+  private:
     // Moves the file aside; the chosen name in *aside. False if it could not be moved.
     bool KeepAside(const std::string& name, std::string* aside);
     LoadResult Damaged(const std::string& name, const std::string& reason, std::string* why);
+    LoadResult LoadImpl(const std::string& name, std::string* json, jsonmap::Json* parsed, std::string* why);
 
     std::string folder_;
     Clock now_;
@@ -90,14 +98,16 @@ private:
     std::set<std::string> stuck_;
 };
 
-template <class T> LoadResult WriteReadDJsonData::LoadRecord(const std::string& name, T& record, std::string* why) {
-    std::string json;
-    LoadResult r = Load(name, &json, why);
+template <class T>
+LoadResult WriteReadDJsonData::LoadRecord(const std::string& name, T& record, std::string* why) {
+    jsonmap::Json parsed;
+    LoadResult r = LoadImpl(name, nullptr, &parsed, why);
     if (r != LoadResult::Loaded) return r;
     T fresh = record;
     std::string problem;
-    if (!from_json_text(json, fresh, &problem)) return Damaged(name, problem, why);
+    if (!from_json_value(parsed, fresh, &problem)) return Damaged(name, problem, why);
     record = std::move(fresh);
+    eng::log(name + "数据读取成功");
     return LoadResult::Loaded;
 }
 

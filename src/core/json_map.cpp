@@ -28,7 +28,8 @@ void ReadContext::problem(std::string_view what) {
 
 std::string ReadContext::summary() const {
     std::string s;
-    for (const auto& p : problems_) s += (s.empty() ? "" : "; ") + p;
+    for (const auto& p : problems_)
+        s += (s.empty() ? "" : "; ") + p;
     if (count_ > problems_.size()) s += "; and " + std::to_string(count_ - problems_.size()) + " more";
     return s;
 }
@@ -48,7 +49,8 @@ std::string format_iso(int64_t seconds, int64_t nanos, int digits) {
         char frac[32];
         std::snprintf(frac, sizeof frac, "%09lld", static_cast<long long>(nanos % 1000000000));
         std::string f(frac, static_cast<size_t>(digits));
-        while (!f.empty() && f.back() == '0') f.pop_back();
+        while (!f.empty() && f.back() == '0')
+            f.pop_back();
         if (!f.empty()) s += "." + f;
     }
     return s;
@@ -72,8 +74,8 @@ bool parse_iso(std::string_view t, int64_t* seconds, int64_t* nanos, int* offset
     using namespace std::chrono;
     int y, mo, d, h, mi, s;
     if (t.size() < 19 || !digits_at(t, 0, 4, &y) || t[4] != '-' || !digits_at(t, 5, 2, &mo) || t[7] != '-' ||
-        !digits_at(t, 8, 2, &d) || (t[10] != 'T' && t[10] != ' ') || !digits_at(t, 11, 2, &h) || t[13] != ':' ||
-        !digits_at(t, 14, 2, &mi) || t[16] != ':' || !digits_at(t, 17, 2, &s))
+        !digits_at(t, 8, 2, &d) || (t[10] != 'T' && t[10] != ' ') || !digits_at(t, 11, 2, &h) ||
+        t[13] != ':' || !digits_at(t, 14, 2, &mi) || t[16] != ':' || !digits_at(t, 17, 2, &s))
         return false;
     year_month_day ymd{year{y}, month{unsigned(mo)}, day{unsigned(d)}};
     if (!ymd.ok() || h > 23 || mi > 59 || s > 59) return false;
@@ -91,7 +93,8 @@ bool parse_iso(std::string_view t, int64_t* seconds, int64_t* nanos, int* offset
             ++pos;
         }
         if (pos == start) return false;
-        for (; used < 9; ++used) ns *= 10;
+        for (; used < 9; ++used)
+            ns *= 10;
     }
     int offset = 0;
     bool zone = false;

@@ -43,7 +43,7 @@ using Json = nlohmann::ordered_json;
 
 // Collects what did not fit while reading, with where it was.
 class ReadContext {
-public:
+  public:
     void push(std::string_view part) { path_.emplace_back(part); }
     void push(size_t index) { path_.push_back("[" + std::to_string(index) + "]"); }
     void pop() { path_.pop_back(); }
@@ -54,7 +54,7 @@ public:
     // The first few problems on one line.
     std::string summary() const;
 
-private:
+  private:
     std::string where() const;
     std::vector<std::string> path_;
     std::vector<std::string> problems_;
@@ -94,7 +94,7 @@ template <class K>
 concept MapKey = Integer<K> || std::is_enum_v<K> || std::same_as<K, std::string>;
 
 template <class T>
-concept SequenceLike = !MapLike<T> && !std::same_as<T, std::string> && requires(T& s, const T& c) {
+concept SequenceLike = !MapLike<T> && !std::same_as<T, std::string> && requires(T & s, const T& c) {
     typename T::value_type;
     c.begin();
     c.end();
@@ -111,26 +111,34 @@ bool parse_iso(std::string_view text, int64_t* seconds, int64_t* nanos, int* off
 
 template <class D> constexpr int fraction_digits() {
     using P = typename D::period;
-    if constexpr (P::den == 1) return 0;
-    else if constexpr (P::den <= 10) return 1;
-    else if constexpr (P::den <= 100) return 2;
-    else if constexpr (P::den <= 1000) return 3;
-    else if constexpr (P::den <= 1000000) return 6;
-    else return 9;
+    if constexpr (P::den == 1)
+        return 0;
+    else if constexpr (P::den <= 10)
+        return 1;
+    else if constexpr (P::den <= 100)
+        return 2;
+    else if constexpr (P::den <= 1000)
+        return 3;
+    else if constexpr (P::den <= 1000000)
+        return 6;
+    else
+        return 9;
 }
 
 // The double nearest to the float's shortest decimal text, so that it prints as that text.
 double float_as_double(float f);
-
 
 // ---- writing ------------------------------------------------------------------------------
 
 template <class T> void write(Json& j, const T& v);
 
 template <class K> std::string key_text(const K& k) {
-    if constexpr (std::same_as<K, std::string>) return k;
-    else if constexpr (std::is_enum_v<K>) return std::to_string(static_cast<std::underlying_type_t<K>>(k));
-    else return std::to_string(k);
+    if constexpr (std::same_as<K, std::string>)
+        return k;
+    else if constexpr (std::is_enum_v<K>)
+        return std::to_string(static_cast<std::underlying_type_t<K>>(k));
+    else
+        return std::to_string(k);
 }
 
 template <class T> void write(Json& j, const T& v) {
@@ -141,28 +149,36 @@ template <class T> void write(Json& j, const T& v) {
     } else if constexpr (std::same_as<T, bool>) {
         j = v;
     } else if constexpr (Integer<T>) {
-        if constexpr (std::is_signed_v<T>) j = static_cast<int64_t>(v);
-        else j = static_cast<uint64_t>(v);
+        if constexpr (std::is_signed_v<T>)
+            j = static_cast<int64_t>(v);
+        else
+            j = static_cast<uint64_t>(v);
     } else if constexpr (std::same_as<T, float>) {
         // Through the float's own shortest text, so 0.1f is written as 0.1 and not 0.100000001.
-        if (std::isfinite(v)) j = float_as_double(v);
-        else j = nullptr;
+        if (std::isfinite(v))
+            j = float_as_double(v);
+        else
+            j = nullptr;
     } else if constexpr (std::floating_point<T>) {
-        if (std::isfinite(v)) j = static_cast<double>(v);
-        else j = nullptr;
+        if (std::isfinite(v))
+            j = static_cast<double>(v);
+        else
+            j = nullptr;
     } else if constexpr (std::is_enum_v<T>) {
         write(j, static_cast<std::underlying_type_t<T>>(v));
     } else if constexpr (std::same_as<T, std::string>) {
         j = v;
     } else if constexpr (is_optional<T>::value) {
-        if (v) write(j, *v);
-        else j = nullptr;
+        if (v)
+            write(j, *v);
+        else
+            j = nullptr;
     } else if constexpr (is_time_point<T>::value) {
         using namespace std::chrono;
         auto secs = floor<seconds>(v);
         auto nanos = duration_cast<nanoseconds>(v - secs).count();
-        std::string s = format_iso(secs.time_since_epoch().count(), nanos,
-                                   fraction_digits<typename T::duration>());
+        std::string s =
+            format_iso(secs.time_since_epoch().count(), nanos, fraction_digits<typename T::duration>());
         if constexpr (std::same_as<typename T::clock, system_clock>) s += 'Z';
         j = std::move(s);
     } else if constexpr (Record<T>) {
@@ -170,7 +186,8 @@ template <class T> void write(Json& j, const T& v) {
     } else if constexpr (MapLike<T>) {
         static_assert(MapKey<typename T::key_type>, "map keys must be integers, enums or strings");
         j = Json::object();
-        for (const auto& [k, val] : v) write(j[key_text(k)], val);
+        for (const auto& [k, val] : v)
+            write(j[key_text(k)], val);
     } else if constexpr (SequenceLike<T>) {
         j = Json::array();
         for (const auto& e : v) {
@@ -197,9 +214,10 @@ template <class I> bool read_integer(const Json& j, I& v, ReadContext& ctx) {
         }
     } else if (j.is_number_integer()) {
         auto s = j.get<int64_t>();
-        bool fits = std::is_signed_v<I> ? (s >= static_cast<int64_t>(L::min()) &&
-                                           (L::digits >= 63 || s <= static_cast<int64_t>(L::max())))
-                                        : (s >= 0 && static_cast<uint64_t>(s) <= static_cast<uint64_t>(L::max()));
+        bool fits = std::is_signed_v<I>
+                        ? (s >= static_cast<int64_t>(L::min()) &&
+                           (L::digits >= 63 || s <= static_cast<int64_t>(L::max())))
+                        : (s >= 0 && static_cast<uint64_t>(s) <= static_cast<uint64_t>(L::max()));
         if (fits) {
             v = static_cast<I>(s);
             return true;
@@ -222,7 +240,8 @@ template <class K> bool key_from_text(const std::string& s, K& k) {
         k = s;
         return true;
     } else {
-        using I = typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>, std::type_identity<K>>::type;
+        using I = typename std::conditional_t<std::is_enum_v<K>, std::underlying_type<K>,
+                                              std::type_identity<K>>::type;
         I value{};
         auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
         if (ec != std::errc() || p != s.data() + s.size() || s.empty()) return false;
@@ -232,8 +251,10 @@ template <class K> bool key_from_text(const std::string& s, K& k) {
 }
 
 template <class C, class E> void append(C& c, E&& e) {
-    if constexpr (requires { c.push_back(std::forward<E>(e)); }) c.push_back(std::forward<E>(e));
-    else c.insert(std::forward<E>(e));
+    if constexpr (requires { c.push_back(std::forward<E>(e)); })
+        c.push_back(std::forward<E>(e));
+    else
+        c.insert(std::forward<E>(e));
 }
 
 template <class T> bool read(const Json& j, T& v, ReadContext& ctx) {
@@ -337,8 +358,10 @@ template <class T> bool read(const Json& j, T& v, ReadContext& ctx) {
         for (size_t i = 0; i < j.size(); ++i) {
             ctx.push(i);
             typename T::value_type e{};
-            if (!j[i].is_null() && !read(j[i], e, ctx)) good = false;
-            else append(fresh, std::move(e));
+            if (!j[i].is_null() && !read(j[i], e, ctx))
+                good = false;
+            else
+                append(fresh, std::move(e));
             ctx.pop();
         }
         if (good) v = std::move(fresh);
@@ -355,7 +378,9 @@ template <class T> bool read(const Json& j, T& v, ReadContext& ctx) {
     }
 }
 
-template <class T> void write_member(Json& j, const char* name, const T& v) { write(j[name], v); }
+template <class T> void write_member(Json& j, const char* name, const T& v) {
+    write(j[name], v);
+}
 
 template <class T> void read_member(const Json& j, const char* name, T& v, ReadContext& ctx) {
     auto it = j.find(name);
@@ -374,12 +399,17 @@ bool parse(std::string_view text, Json* out, std::string* why);
 // ---- the record declaration -----------------------------------------------------------------
 
 #define ORBIT_JSON_PARENS ()
-#define ORBIT_JSON_EXPAND(...) ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(__VA_ARGS__))))
-#define ORBIT_JSON_EXPAND4(...) ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(__VA_ARGS__))))
-#define ORBIT_JSON_EXPAND3(...) ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(__VA_ARGS__))))
-#define ORBIT_JSON_EXPAND2(...) ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(__VA_ARGS__))))
+#define ORBIT_JSON_EXPAND(...)                                                                               \
+    ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(ORBIT_JSON_EXPAND4(__VA_ARGS__))))
+#define ORBIT_JSON_EXPAND4(...)                                                                              \
+    ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(ORBIT_JSON_EXPAND3(__VA_ARGS__))))
+#define ORBIT_JSON_EXPAND3(...)                                                                              \
+    ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(ORBIT_JSON_EXPAND2(__VA_ARGS__))))
+#define ORBIT_JSON_EXPAND2(...)                                                                              \
+    ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(ORBIT_JSON_EXPAND1(__VA_ARGS__))))
 #define ORBIT_JSON_EXPAND1(...) __VA_ARGS__
-#define ORBIT_JSON_FOR_EACH(macro, ...) __VA_OPT__(ORBIT_JSON_EXPAND(ORBIT_JSON_FOR_EACH_HELPER(macro, __VA_ARGS__)))
+#define ORBIT_JSON_FOR_EACH(macro, ...)                                                                      \
+    __VA_OPT__(ORBIT_JSON_EXPAND(ORBIT_JSON_FOR_EACH_HELPER(macro, __VA_ARGS__)))
 #define ORBIT_JSON_FOR_EACH_HELPER(macro, a1, ...)                                                           \
     macro(a1) __VA_OPT__(ORBIT_JSON_FOR_EACH_AGAIN ORBIT_JSON_PARENS(macro, __VA_ARGS__))
 #define ORBIT_JSON_FOR_EACH_AGAIN() ORBIT_JSON_FOR_EACH_HELPER
@@ -412,9 +442,7 @@ template <class T> std::string to_json_text(const T& value) {
 // False when the text is not JSON, its top level does not fit T, or any member did not fit; the
 // members that fit are applied all the same, the rest keep their values. `why` (optional) says
 // what went wrong.
-template <class T> bool from_json_text(std::string_view text, T& value, std::string* why = nullptr) {
-    jsonmap::Json j;
-    if (!jsonmap::detail::parse(text, &j, why)) return false;
+template <class T> bool from_json_value(const jsonmap::Json& j, T& value, std::string* why = nullptr) {
     jsonmap::ReadContext ctx;
     jsonmap::detail::read(j, value, ctx);
     if (!ctx.ok()) {
@@ -423,4 +451,10 @@ template <class T> bool from_json_text(std::string_view text, T& value, std::str
     }
     if (why) why->clear();
     return true;
+}
+
+template <class T> bool from_json_text(std::string_view text, T& value, std::string* why = nullptr) {
+    jsonmap::Json j;
+    if (!jsonmap::detail::parse(text, &j, why)) return false;
+    return from_json_value(j, value, why);
 }

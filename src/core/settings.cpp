@@ -38,9 +38,11 @@ bool finish(SettingsFile& file, std::string_view source, std::string* error) {
         from = kSaveKeyEnv;
     }
     if (key.empty())
-        return fail(error, "no save key: put \"save_key\" in " + std::string(source) + " or set " + kSaveKeyEnv);
+        return fail(error,
+                    "no save key: put \"save_key\" in " + std::string(source) + " or set " + kSaveKeyEnv);
     if (!valid_save_key(key))
-        return fail(error, "the save key from " + from + " must be exactly 32 printable ASCII characters (it has " +
+        return fail(error, "the save key from " + from +
+                               " must be exactly 32 printable ASCII characters (it has " +
                                std::to_string(key.size()) + " bytes)");
     RSAEncryption::key = std::move(key);
     g_settings = AppSettings{std::move(file.ads), std::move(file.sdk)};
@@ -63,7 +65,8 @@ bool load_settings_text(std::string_view json_text, std::string_view source, std
         j = jsonmap::Json::parse(json_text.begin(), json_text.end());
     } catch (const jsonmap::Json::parse_error& e) {
         // nlohmann's message quotes the text near the fault, which may be the key: give the place only.
-        return fail(error, std::string(source) + " is not valid JSON (near byte " + std::to_string(e.byte) + ")");
+        return fail(error,
+                    std::string(source) + " is not valid JSON (near byte " + std::to_string(e.byte) + ")");
     }
     if (!j.is_object()) return fail(error, std::string(source) + " must hold one JSON object");
     SettingsFile file;
@@ -90,8 +93,12 @@ bool load_settings(std::string* error) {
     return load_settings_from((dir.empty() ? std::string(".") : dir) + "/settings.json", error);
 }
 
-bool settings_loaded() { return g_loaded; }
-const AppSettings& app_settings() { return g_settings; }
+bool settings_loaded() {
+    return g_loaded;
+}
+const AppSettings& app_settings() {
+    return g_settings;
+}
 
 void reset_settings() {
     g_settings = AppSettings{};

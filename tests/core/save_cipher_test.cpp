@@ -83,8 +83,8 @@ TEST(SaveCipher, BadInputIsRefusedWithTheRightReason) {
         {"not whole blocks", "QUJD", kKey, CipherError::BadCipher},
         {"nothing at all", "", kKey, CipherError::BadCipher},
         {"wrong key", good, kOtherKey, CipherError::BadCipher},
-        {"a flipped byte in the padding block", good.substr(0, 20) + (good[20] == 'A' ? 'B' : 'A') + good.substr(21),
-         kKey, CipherError::BadCipher},
+        {"a flipped byte in the padding block",
+         good.substr(0, 20) + (good[20] == 'A' ? 'B' : 'A') + good.substr(21), kKey, CipherError::BadCipher},
     };
     for (const auto& c : cases) {
         CipherError err = CipherError::None;
@@ -95,8 +95,14 @@ TEST(SaveCipher, BadInputIsRefusedWithTheRightReason) {
 
 TEST(SaveCipher, Base64MatchesTheStandardVectors) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xff\xfe\xfd", "//79"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {"\xff\xfe\xfd", "//79"},
     };
     for (auto [plain, coded] : vectors) {
         EXPECT_EQ(base64_encode(plain), coded);

@@ -37,7 +37,8 @@ struct Skill {
     bool is_show_time = false;
     bool operator==(const Skill&) const = default;
 };
-ORBIT_JSON_RECORD(Skill, _type, _level, _start_time, _cd_time, _past_times, _past_pro, _past_time_str, is_show_time)
+ORBIT_JSON_RECORD(Skill, _type, _level, _start_time, _cd_time, _past_times, _past_pro, _past_time_str,
+                  is_show_time)
 
 struct Overlord {
     int Overlord_Level = 0;
@@ -84,7 +85,8 @@ local_seconds at(int y, unsigned mo, unsigned d, int h, int mi, int s) {
 }
 
 TEST(SaveJsonMap, MembersComeInDeclarationOrderAndCompact) {
-    EXPECT_EQ(to_json_text(Order{}), R"({"zeta":1,"alpha":"a","mid":[],"nested":{"Key":"0","Level":0,"Piece":0}})");
+    EXPECT_EQ(to_json_text(Order{}),
+              R"({"zeta":1,"alpha":"a","mid":[],"nested":{"Key":"0","Level":0,"Piece":0}})");
 }
 
 TEST(SaveJsonMap, SaveRecordsGiveTheExpectedText) {
@@ -100,7 +102,8 @@ TEST(SaveJsonMap, SaveRecordsGiveTheExpectedText) {
         {to_json_text(skill),
          R"({"_type":12,"_level":3,"_start_time":"2024/3/1 8:05:09","_cd_time":0.01,"_past_times":1500.5,)"
          R"("_past_pro":1.25,"_past_time_str":"2024-03-01T08:05:09","is_show_time":true})"},
-        {to_json_text(Overlord{3, {{12, 0}, {5, 1}}}), R"({"Overlord_Level":3,"Project_Level_list":{"5":1,"12":0}})"},
+        {to_json_text(Overlord{3, {{12, 0}, {5, 1}}}),
+         R"({"Overlord_Level":3,"Project_Level_list":{"5":1,"12":0}})"},
         {to_json_text(opened), R"({"Overlord_Level":2,"Project_Level_list":{"12":0,"5":1}})"},
         {to_json_text(Galaxy{0, 4, {3, 1}, {{1001, 1}, {-7, 2}}}),
          R"({"type":0,"GalaxyMapNumber":4,"_planet_list":[3,1],"_airShip_list":{"-7":2,"1001":1}})"},
@@ -108,7 +111,8 @@ TEST(SaveJsonMap, SaveRecordsGiveTheExpectedText) {
         {to_json_text(std::vector<std::string>{"3", "7"}), R"(["3","7"])"},
         {to_json_text(std::vector<int>{}), "[]"},
     };
-    for (const auto& [got, want] : cases) EXPECT_EQ(got, want);
+    for (const auto& [got, want] : cases)
+        EXPECT_EQ(got, want);
 }
 
 TEST(SaveJsonMap, RecordsComeBackAsTheyWere) {
@@ -122,8 +126,9 @@ TEST(SaveJsonMap, RecordsComeBackAsTheyWere) {
     ASSERT_TRUE(from_json_text(to_json_text(g), g_back));
     EXPECT_EQ(g_back, g);
 
-    std::vector<Chest> chests{{std::numeric_limits<int64_t>::max(), 4, {"1001", "中文"}, "2024-03-01 08:05:09"},
-                              {9007199254740993, 1, {}, ""}}; // not representable as a double
+    std::vector<Chest> chests{
+        {std::numeric_limits<int64_t>::max(), 4, {"1001", "中文"}, "2024-03-01 08:05:09"},
+        {9007199254740993, 1, {}, ""}}; // not representable as a double
     std::vector<Chest> chests_back;
     ASSERT_TRUE(from_json_text(to_json_text(chests), chests_back));
     EXPECT_EQ(chests_back, chests);
@@ -137,7 +142,8 @@ TEST(SaveJsonMap, AnInsertionOrderedMapKeepsTheFileOrder) {
     OpenOrder o;
     ASSERT_TRUE(from_json_text(R"({"Project_Level_list":{"30":2,"4":0,"17":1}})", o));
     std::vector<int> keys;
-    for (const auto& [k, v] : o.Project_Level_list) keys.push_back(k);
+    for (const auto& [k, v] : o.Project_Level_list)
+        keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<int>{30, 4, 17}));
     EXPECT_EQ(to_json_text(o), R"({"Overlord_Level":0,"Project_Level_list":{"30":2,"4":0,"17":1}})");
 }
@@ -215,10 +221,15 @@ TEST(SaveJsonMap, StringsKeepTheirTextAndBadUtf8DoesNotThrow) {
     EXPECT_EQ(back, m);
     EXPECT_NE(to_json_text(m).find("星球"), std::string::npos) << "UTF-8 is written as is, not escaped";
 
-    Missile bad{"a\xff" "b", 0, 0};
+    Missile bad{"a\xff"
+                "b",
+                0, 0};
     std::string text;
     EXPECT_NO_THROW(text = to_json_text(bad));
-    EXPECT_NE(text.find("a\xEF\xBF\xBD" "b"), std::string::npos) << text;
+    EXPECT_NE(text.find("a\xEF\xBF\xBD"
+                        "b"),
+              std::string::npos)
+        << text;
 }
 
 TEST(SaveJsonMap, NonFiniteNumbersAreWrittenAsNullAndReadAsNothing) {
@@ -242,7 +253,7 @@ TEST(SaveJsonMap, DateTimesUseIsoTextBothWays) {
         {"2024-03-01T08:05:09", true, at(2024, 3, 1, 8, 5, 9)},
         {"2024-03-01 08:05:09", true, at(2024, 3, 1, 8, 5, 9)},
         {"2024-03-01T08:05:09.9999999", true, at(2024, 3, 1, 8, 5, 9)}, // cut to whole seconds
-        {"2024-03-01T08:05:09+08:00", true, at(2024, 3, 1, 8, 5, 9)},  // wall clock as written
+        {"2024-03-01T08:05:09+08:00", true, at(2024, 3, 1, 8, 5, 9)},   // wall clock as written
         {"1969-12-31T23:59:59", true, at(1969, 12, 31, 23, 59, 59)},
         {"2024-02-29T00:00:00", true, at(2024, 2, 29, 0, 0, 0)},
         {"2023-02-29T00:00:00", false, {}},

@@ -33,7 +33,8 @@ int run_capture(const std::vector<std::string>& args, std::string* out) {
     posix_spawn_file_actions_addclose(&fa, fds[0]);
     posix_spawn_file_actions_addclose(&fa, fds[1]);
     std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, args[0].c_str(), &fa, nullptr, argv.data(), environ);
@@ -44,7 +45,8 @@ int run_capture(const std::vector<std::string>& args, std::string* out) {
         return -1;
     }
     char buf[4096];
-    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;) out->append(buf, static_cast<size_t>(n));
+    for (ssize_t n; (n = ::read(fds[0], buf, sizeof buf)) > 0;)
+        out->append(buf, static_cast<size_t>(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);
@@ -64,7 +66,8 @@ std::string hex(const std::string& bytes) {
 using SaveOutsideReader = savetest::SaveFixture;
 
 TEST_F(SaveOutsideReader, TheOpensslCommandLineReadsWhatTheGameWrites) {
-    if (::access(kOpenssl, X_OK) != 0) GTEST_SKIP() << kOpenssl << " is not installed (Debian package openssl)";
+    if (::access(kOpenssl, X_OK) != 0)
+        GTEST_SKIP() << kOpenssl << " is not installed (Debian package openssl)";
     const std::string json =
         R"({"Overlord_Level":3,"Project_Level_list":{"5":1,"12":0},"名字":"星球","list":[1.5,true,null]})";
     WriteReadDJsonData store(dir.string(), [] { return int64_t{0}; });
@@ -83,7 +86,8 @@ TEST_F(SaveOutsideReader, TheOpensslCommandLineReadsWhatTheGameWrites) {
 }
 
 TEST_F(SaveOutsideReader, TheGameReadsWhatTheOpensslCommandLineWrites) {
-    if (::access(kOpenssl, X_OK) != 0) GTEST_SKIP() << kOpenssl << " is not installed (Debian package openssl)";
+    if (::access(kOpenssl, X_OK) != 0)
+        GTEST_SKIP() << kOpenssl << " is not installed (Debian package openssl)";
     const std::string json = R"([{"Key":"1001","Level":2,"Piece":5}])";
     spit(dir / "plain.json", json);
     std::string line;

@@ -15,7 +15,7 @@ using savetest::kOtherKey;
 
 // Clears the key variable for the test and puts back what the shell had.
 class SaveSettings : public savetest::SaveFixture {
-protected:
+  protected:
     void SetUp() override {
         SaveFixture::SetUp();
         reset_settings();
@@ -23,8 +23,10 @@ protected:
         ::unsetenv(kSaveKeyEnv);
     }
     void TearDown() override {
-        if (saved_env) ::setenv(kSaveKeyEnv, saved_env->c_str(), 1);
-        else ::unsetenv(kSaveKeyEnv);
+        if (saved_env)
+            ::setenv(kSaveKeyEnv, saved_env->c_str(), 1);
+        else
+            ::unsetenv(kSaveKeyEnv);
         SaveFixture::TearDown();
     }
     static std::string with_key(const std::string& key) { return R"({"save_key":")" + key + R"("})"; }
@@ -93,8 +95,10 @@ TEST_F(SaveSettings, AKeyThatIsNot32AsciiCharactersIsRefusedInOneLineWithoutShow
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         reset_settings();
-        if (c.env_key) ::setenv(kSaveKeyEnv, c.env_key, 1);
-        else ::unsetenv(kSaveKeyEnv);
+        if (c.env_key)
+            ::setenv(kSaveKeyEnv, c.env_key, 1);
+        else
+            ::unsetenv(kSaveKeyEnv);
         std::string json = c.file_key.empty() ? "{}" : with_key(c.file_key);
         std::string error;
         EXPECT_FALSE(load_settings_text(json, "settings.json", &error));
@@ -102,14 +106,18 @@ TEST_F(SaveSettings, AKeyThatIsNot32AsciiCharactersIsRefusedInOneLineWithoutShow
         EXPECT_TRUE(RSAEncryption::key.empty());
         EXPECT_NE(error.find(c.names), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
-        if (c.file_key.size() > 4) EXPECT_EQ(error.find(c.file_key.substr(0, 16)), std::string::npos) << error;
-        if (c.env_key) EXPECT_EQ(error.find(c.env_key), std::string::npos) << error;
+        if (c.file_key.size() > 4) {
+            EXPECT_EQ(error.find(c.file_key.substr(0, 16)), std::string::npos) << error;
+        }
+        if (c.env_key) {
+            EXPECT_EQ(error.find(c.env_key), std::string::npos) << error;
+        }
     }
 }
 
 TEST_F(SaveSettings, ABrokenFileIsRefusedWithoutQuotingIt) {
     const std::string broken[] = {
-        R"({"save_key":")" + std::string(kKey),      // cut off inside the key
+        R"({"save_key":")" + std::string(kKey), // cut off inside the key
         R"({"save_key":")" + std::string(kKey) + "\x01\"}",
         R"({"save_key":12345})",
         R"(["save_key"])",

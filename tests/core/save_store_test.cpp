@@ -2,8 +2,8 @@
 
 #include <csignal>
 #include <memory>
-#include <set>
 #include <regex>
+#include <set>
 #include <string>
 #include <sys/resource.h>
 
@@ -33,7 +33,7 @@ ORBIT_JSON_RECORD(MissileRecord, Key, Level, Piece)
 constexpr int64_t kNow = 1709280309;
 
 class SaveStore : public savetest::SaveFixture {
-protected:
+  protected:
     void SetUp() override {
         SaveFixture::SetUp();
         store = std::make_unique<WriteReadDJsonData>(dir.string(), [] { return kNow; });
@@ -44,7 +44,8 @@ protected:
     }
     std::vector<std::string> damaged_copies(const std::string& name) const {
         std::vector<std::string> out;
-        std::regex pat(std::regex_replace(name, std::regex("\\."), "\\.") + "\\.damaged-\\d{8}-\\d{6}(-\\d+)?");
+        std::regex pat(std::regex_replace(name, std::regex("\\."), "\\.") +
+                       "\\.damaged-\\d{8}-\\d{6}(-\\d+)?");
         for (const auto& n : names_in(dir))
             if (std::regex_match(n, pat)) out.push_back(n);
         return out;
@@ -105,7 +106,8 @@ TEST_F(SaveStore, ADamagedFileIsKeptAsideWholeAndTheManagerKeepsItsState) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        for (const auto& n : names_in(dir)) fs::remove(dir / n);
+        for (const auto& n : names_in(dir))
+            fs::remove(dir / n);
         spit(dir / "DFJsonData.json", c.bytes);
         eng::log_clear_captured();
 
@@ -146,7 +148,8 @@ TEST_F(SaveStore, ASecondDamagedCopyInTheSameSecondGetsACounter) {
     auto copies = damaged_copies("OverlordJsonData.json");
     ASSERT_EQ(copies.size(), 3u);
     std::set<std::string> contents;
-    for (const auto& c : copies) contents.insert(slurp(dir / c));
+    for (const auto& c : copies)
+        contents.insert(slurp(dir / c));
     EXPECT_EQ(contents, (std::set<std::string>{"garbage 0", "garbage 1", "garbage 2"}));
     EXPECT_TRUE(std::regex_search(copies.back(), std::regex("-\\d{6}-2$"))) << copies.back();
 }
@@ -156,7 +159,8 @@ TEST_F(SaveStore, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
     spit(dir / "EventJsonData.json", "damaged");
     ASSERT_EQ(store->Load("EventJsonData.json", nullptr), LoadResult::Damaged);
     std::string first = damaged_copies("EventJsonData.json").at(0);
-    for (int i = 1; i < 1000; ++i) spit(dir / (first + "-" + std::to_string(i)), "taken");
+    for (int i = 1; i < 1000; ++i)
+        spit(dir / (first + "-" + std::to_string(i)), "taken");
     spit(dir / "EventJsonData.json", "damaged again");
 
     EXPECT_EQ(store->Load("EventJsonData.json", nullptr), LoadResult::Damaged);
@@ -237,7 +241,8 @@ TEST_F(SaveStore, AWriteIntoAMissingFolderFailsCleanly) {
 TEST_F(SaveStore, SaveRecordLogsTheJsonAndLoadRecordFillsTheRecord) {
     std::vector<MissileRecord> mine{{"1001", 2, 5}, {"1002", 0, 3}};
     ASSERT_TRUE(store->SaveRecord(mine, "DFJsonData.json"));
-    EXPECT_TRUE(eng::log_contains(R"(SAVE DATA:[{"Key":"1001","Level":2,"Piece":5},{"Key":"1002","Level":0,"Piece":3}])"));
+    EXPECT_TRUE(eng::log_contains(
+        R"(SAVE DATA:[{"Key":"1001","Level":2,"Piece":5},{"Key":"1002","Level":0,"Piece":3}])"));
     std::vector<MissileRecord> back;
     EXPECT_EQ(store->LoadRecord("DFJsonData.json", back), LoadResult::Loaded);
     ASSERT_EQ(back.size(), 2u);
@@ -252,7 +257,8 @@ TEST_F(SaveStore, TheGameStoreUsesTheDataFolder) {
     ASSERT_NE(WriteReadDJsonData::_instance, nullptr);
     EXPECT_TRUE(WriteReadDJsonData::_instance->ForceSaveJson("[]", "PassedPlanet.json"));
     EXPECT_TRUE(fs::exists(dir / "PassedPlanet.json"));
-    EXPECT_EQ(WriteReadDJsonData::_instance->PathOf("PassedPlanet.json"), (dir / "PassedPlanet.json").string());
+    EXPECT_EQ(WriteReadDJsonData::_instance->PathOf("PassedPlanet.json"),
+              (dir / "PassedPlanet.json").string());
     eng::set_data_dir(old);
 }
 

@@ -35,14 +35,15 @@ inline void spit(const std::filesystem::path& p, const std::string& bytes) {
 
 inline std::vector<std::string> names_in(const std::filesystem::path& dir) {
     std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
 
 // A fresh folder, the test key loaded, log lines captured and kept off the terminal.
 class SaveFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string tmpl = (std::filesystem::temp_directory_path() / "orbit-save-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);

@@ -22,7 +22,7 @@ struct ToolRun {
 };
 
 class SaveTool : public savetest::SaveFixture {
-protected:
+  protected:
     ToolRun run(const std::vector<std::string>& args, const std::string& input = "") {
         std::istringstream in(input);
         std::ostringstream out, err;
@@ -76,12 +76,14 @@ TEST_F(SaveTool, CheckTellsEveryGameFileAndMovesNothing) {
     std::map<std::string, std::string> said;
     for (std::string l; std::getline(lines, l);)
         if (auto p = l.find(": "); p != std::string::npos) said[l.substr(0, p)] = l.substr(p + 2);
-    for (const char* name : kGameSaveFiles) EXPECT_TRUE(said.count(name)) << name;
+    for (const char* name : kGameSaveFiles)
+        EXPECT_TRUE(said.count(name)) << name;
     EXPECT_EQ(said["SkillJsonData.json"], "valid");
     EXPECT_EQ(said["ChestJsonData.json"], "missing (empty file)");
     EXPECT_EQ(said["DFJsonData.json"], "missing");
     EXPECT_EQ(said["EventJsonData.json"].rfind("damaged (", 0), 0u) << said["EventJsonData.json"];
-    EXPECT_NE(said["GalaxyMapJsonData.json"].find("JSON"), std::string::npos) << said["GalaxyMapJsonData.json"];
+    EXPECT_NE(said["GalaxyMapJsonData.json"].find("JSON"), std::string::npos)
+        << said["GalaxyMapJsonData.json"];
     EXPECT_EQ(slurp(dir / "EventJsonData.json"), "QUJD") << "checking changes nothing";
 
     fs::remove(dir / "EventJsonData.json");
