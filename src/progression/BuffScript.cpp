@@ -1,0 +1,44 @@
+// Scripted runs: "T add-buff ID" starts a timed buff (debug runs only) and the report lists the
+// running ones, so a run can show a buff's effect from start to end.
+#include <string>
+#include <vector>
+
+#include "app/report.h"
+#include "app/script.h"
+#include "engine/log.h"
+#include "progression/EventDataManage.h"
+#include "tables/table_reader.h"
+
+namespace {
+
+bool validate_id(const std::vector<std::string>& args, std::string* why) {
+    if (!tables::parse_i32(args[0])) {
+        *why = "add-buff takes a buff ID (an integer)";
+        return false;
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool registered = [] {
+    orbit::register_script_action(
+        "add-buff", {1, 1, true, validate_id,
+                     [](const orbit::ScriptAction& a, orbit::GameSession&) {
+                         auto* events = EventDataManage::_instance;
+                         if (!events) {
+                             eng::log_error("add-buff: no timed-buff manager in this scene");
+                             return;
+                         }
+                         events->AddEventBuff(*tables::parse_i32(a.args[0]));
+                     },
+                     "T add-buff ID"});
+    orbit::add_report_field("buffs", [] {
+        nlohmann::json list = nlohmann::json::array();
+        if (auto* events = EventDataManage::_instance)
+            for (const auto& e : events->_save_list)
+                list.push_back({{"buff_id", e.buff_id}, {"remaining_seconds", e.RemainingTime()}});
+        return list;
+    });
+    return true;
+}();
+
+} // namespace
