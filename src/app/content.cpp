@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/fx/missile_mesh.h"
 #include "engine/procgen/mesh_gen.h"
 #include "engine/procgen/planet_gen.h"
 #include "engine/render_components.h"
@@ -13,6 +14,10 @@ void register_content_generators() {
     auto& lib = eng::AssetLibrary::get();
     lib.add_mesh_generator("sphere", [](const std::string&) {
         return std::make_shared<const eng::MeshData>(eng::procgen::make_uv_sphere(48, 96, 1.0f));
+    });
+    // "missile:<shape words>": the missile templates describe their own models
+    lib.add_mesh_generator("missile", [](const std::string& arg) {
+        return std::make_shared<const eng::MeshData>(eng::fx::make_missile_mesh(eng::fx::parse_missile_style(arg)));
     });
     lib.add_image_generator("planet", [](const std::string& arg) {
         int id = std::atoi(arg.c_str());

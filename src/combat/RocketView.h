@@ -1,0 +1,70 @@
+#pragma once
+// One flying missile: picks or receives a target, flies a quadratic curve to it one step per
+// frame and, on contact with the planet or an airship, applies its damage, shows its explosion
+// and removes itself.
+#include <functional>
+
+#include "engine/component.h"
+#include "engine/handle.h"
+#include "engine/math.h"
+
+namespace eng {
+class Node;
+class Collider;
+} // namespace eng
+
+// Handed to every person caught in a planet blast ("OnBeenExplosion").
+struct BlastArgs {
+    eng::Node* planet = nullptr;
+    eng::Node* missile = nullptr;
+};
+
+class RocketView : public eng::Component {
+public:
+    int _segmentNum = 50;
+    int _new_segmentNum = 0;
+    eng::Ref<eng::Node> _movePoint;
+    eng::vec3 StartPositon{0.0f};
+    eng::vec3 _old_point{0.0f};
+    eng::vec3 _pao_point{0.0f};
+    eng::vec3 TargetPosition{0.0f};
+    int _index_random = 0;
+    eng::Ref<eng::Node> _traget_obj;
+    bool is_target_planet = true;
+    float _attack = 1.0f;
+    float _range = 1.0f;
+    int _type = 1;
+    bool Is_double = false;
+
+    void setTargetPosition(const eng::vec3& point);
+    void setTargetPosition(eng::Node& airship);
+    static eng::vec3 CalculateCubicBezierPoint(float t, const eng::vec3& p0, const eng::vec3& p1, const eng::vec3& p2);
+    void GetTargetObj();
+    void OnPlanetDFBoom();
+
+    void awake() override;
+    void start() override;
+    void update(float dt) override;
+    void on_trigger_enter(eng::Collider& other) override;
+
+    // Airship behaviour the airship code provides; until it does, every airship is a single
+    // ship of size 0 that ignores damage.
+    // Flight kind (`_as_type`) of an airship: 2 is a group whose members are its children.
+    static std::function<int(const eng::Node& airship)> AirShipType;
+    // Size class of the airship row (0..3), for the explosion.
+    static std::function<int(const eng::Node& airship)> AirShipSize;
+    // `changeBloodNum` of the airship: (ship, -attack, kind, blast point, critical).
+    static std::function<void(eng::Node& airship, float delta, int kind, const eng::vec3& point, bool is_double)>
+        AirShipHit;
+    static void ResetAirShipHooks();
+
+    bool exploded() const { return exploded_; }
+
+private:
+    void PlanetHit(eng::Node& planet, float people_radius);
+    void PlanetEffects(eng::Node& planet_body);
+    void AirShipEffects(int size);
+    eng::Node* Explosion(const std::string& resource, double lifetime);
+    eng::Routine SkillMarker(double delay);
+    bool exploded_ = false;
+};
