@@ -7,15 +7,13 @@
 
 #include "engine/render/render_types.h"
 #include "engine/text/font_system.h"
+#include "engine/ui/ui_system.h"
 
 namespace eng {
 namespace {
 
-FontSystem& fonts() {
-    // Opened on first use: headless runs never draw and never pay for fontconfig.
-    static FontSystem fs;
-    return fs;
-}
+// One atlas for these helpers and the UI layer's texts.
+FontSystem& fonts() { return ui::fonts(); }
 
 struct CacheKey {
     std::string text;

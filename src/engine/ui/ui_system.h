@@ -1,0 +1,119 @@
+#pragma once
+// The UI of one world: its canvases, drawing into the frame's overlay, ray casts at a screen
+// point and routing of the primary pointer to buttons and sliders. Reached through
+// eng::ui::system(); a new world (eng::reset_world) gets a new one.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/render/render_types.h"
+
+namespace eng {
+class World;
+class Node;
+class FontSystem;
+} // namespace eng
+
+namespace eng::ui {
+
+class Canvas;
+class Graphic;
+class Button;
+class Slider;
+
+struct UiHit {
+    Node* node = nullptr;
+    Graphic* graphic = nullptr;
+    int layer = 0;        // the node's layer
+    int sort_order = 0;   // of its canvas
+};
+
+// A loaded sprite: the picture and its size in sprite units (SVG user units, or PNG pixels).
+struct Sprite {
+    ImagePtr image;
+    vec2 size{0.0f};
+};
+
+class UiSystem {
+public:
+    explicit UiSystem(World& w) : world_(w) {}
+
+    // Overlay order of the UI among the frame's overlay builders.
+    static constexpr int kOverlayOrder = 200;
+
+    void add_canvas(Canvas* c);
+    void remove_canvas(Canvas* c);
+    std::vector<Canvas*> canvases() const; // drawing order: sort order, then creation
+    uint64_t next_seq() { return ++seq_; }
+
+    // Appends every enabled canvas's elements, in painter's order.
+    void build(FrameDraw& out);
+    // Elements under a window-pixel point, topmost first: active, raycast targets, inside every
+    // mask above them, not under a group that blocks nothing.
+    std::vector<UiHit> raycast(vec2 px);
+    bool over_layer(vec2 px, int layer);
+
+    // Press, drag and release of the primary pointer: a click fires when press and release land
+    // on the same interactable button. Runs once per frame (the first canvas's frame hook);
+    // calling it again in the same frame does nothing.
+    void route_input();
+    Button* pressed_button() const;
+
+    // Every fired click (sounds, the game's press bounce), after the button's own listeners.
+    std::function<void(Button&)> on_any_click;
+
+    // Sprites: asset-library images by name, else files under the assets folder tried as
+    // name, name.svg, name.png (SVG rasterised at svg_raster_scale). Null for a missing one
+    // (logged once).
+    std::shared_ptr<const Sprite> sprite(const std::string& name);
+    float svg_raster_scale = 2.0f;
+
+    // Radial fill of a picture: cached masked copies, fill quantised to 1/256.
+    ImagePtr radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise);
+
+    World& world() { return world_; }
+
+private:
+    World& world_;
+    std::vector<Canvas*> canvases_;
+    uint64_t seq_ = 0;
+    uint64_t routed_frame_ = ~uint64_t(0);
+    Ref<Node> press_node_;       // the handler node that took the press
+    Ref<Node> drag_slider_;
+    std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
+    struct RadialKey {
+        uint64_t id;
+        int step, origin;
+        bool cw;
+        bool operator==(const RadialKey& o) const { return id == o.id && step == o.step && origin == o.origin && cw == o.cw; }
+    };
+    struct RadialHash {
+        size_t operator()(const RadialKey& k) const { return std::hash<uint64_t>()(k.id * 1315423911u + uint64_t(k.step) * 31 + uint64_t(k.origin) * 7 + k.cw); }
+    };
+    std::unordered_map<RadialKey, ImagePtr, RadialHash> radial_;
+};
+
+UiSystem& system(World& w);
+UiSystem& system(); // of eng::world()
+// The system while its world is alive (no creation): for hooks that run during teardown.
+std::shared_ptr<UiSystem> system_if_any(World& w);
+
+// Ray cast of eng::world()'s UI at a window-pixel point, topmost first.
+std::vector<UiHit> raycast(vec2 px);
+// True when an element on the layer named "UI" lies under the point (the launcher's check).
+bool is_over_ui(vec2 px);
+// The same at the primary pointer's position.
+bool is_pointer_over_ui();
+
+// Text for the whole engine (UI texts and the immediate draw_text helper share one atlas).
+FontSystem& fonts();
+
+// Loads a picture file (PNG, SVG, anything SDL_image reads) into RGBA; SVG at `svg_scale` times
+// its own size. Null on failure. `size` gets the picture's own size (before svg_scale).
+ImagePtr load_picture_file(const std::string& path, float svg_scale, vec2* size);
+
+} // namespace eng::ui
