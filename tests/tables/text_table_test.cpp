@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include "engine/device.h"
 #include "engine/paths.h"
 #include "engine/text/font_system.h"
@@ -187,7 +189,6 @@ protected:
         DataFixture::SetUp();
         eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
     }
-    static std::string number_id(const char* prefix, int n) { return prefix + std::to_string(n); }
 };
 
 TEST_F(TextShipped, EveryListedIdHasTextInAllFourLanguages) {
@@ -219,31 +220,58 @@ TEST_F(TextShipped, EveryListedIdHasTextInAllFourLanguages) {
     }
 }
 
-TEST_F(TextShipped, NumberedFamiliesTheScreensAskForAreComplete) {
+// Attribute values of every row of a shipped balance table; empty when the table is not shipped.
+std::vector<std::string> table_column(const std::string& table, const char* attribute) {
+    std::vector<std::string> out;
+    auto text = eng::load_text_resource("Xml/" + table);
+    if (!text) return out;
+    pugi::xml_document doc;
+    EXPECT_TRUE(doc.load_buffer(text->data(), text->size())) << table;
+    for (pugi::xml_node row : doc.child("root").children())
+        if (row.type() == pugi::node_element) out.push_back(row.attribute(attribute).value());
+    return out;
+}
+
+TEST_F(TextShipped, EverythingTheScreensNameHasItsTexts) {
     std::set<std::pair<std::string, std::string>> listed;
     for (const auto& e : text_ids::kAll) listed.emplace(e.table, e.id);
     auto expect_listed = [&](const char* table, const std::string& id) {
-        EXPECT_TRUE(listed.count({table, id})) << table << "/" << id << " is not in the list";
+        EXPECT_TRUE(listed.count({table, id})) << table << "/" << id << " is not in tools/text_table.tsv";
     };
     using namespace text_ids;
     for (int type = 1; type <= 7; ++type) { // skills: 100 followed by the skill type
-        expect_listed(kTableSkill, number_id(kNamePrefix, 1000 + type));
-        expect_listed(kTableSkill, number_id(kTextPrefix, 1000 + type));
+        expect_listed(kTableSkill, kNamePrefix + std::to_string(1000 + type));
+        expect_listed(kTableSkill, kTextPrefix + std::to_string(1000 + type));
     }
-    for (int day = 1; day <= 7; ++day) expect_listed(kTableUI, number_id(kDayPrefix, day));
-    for (int key = 1001; key <= 1021; ++key) expect_listed(kTableMisslie, number_id(kNamePrefix, key));
-    for (int id = 1001; id <= 1060; ++id) expect_listed(kTablePlanent, number_id(kNamePrefix, id));
-    for (int id = 1001; id <= 1006; ++id) {
-        expect_listed(kTableZodiac, number_id(kNamePrefix, id));
-        expect_listed(kTableZodiac, number_id(kTextPrefix, id));
-    }
-    // Projects, event offers and airships come in name/text pairs or names only.
-    for (const auto& [table, id] : listed) {
-        if (table == kTableOverlord || table == kTableEvent) {
-            std::string other = id.rfind(kNamePrefix, 0) == 0 ? kTextPrefix + id.substr(5) : kNamePrefix + id.substr(5);
-            EXPECT_TRUE(listed.count({table, other})) << table << "/" << id << " has no partner " << other;
+    for (int day = 1; day <= 7; ++day) expect_listed(kTableUI, kDayPrefix + std::to_string(day));
+
+    // Rows of the balance tables that a screen names by key or ID.
+    struct Source {
+        const char* table;
+        const char* attribute;
+        const char* text_table;
+        bool with_text; // a description as well as a name
+        size_t at_least;
+    } sources[] = {
+        {"星球表", "ID", kTablePlanent, false, 60},       // planet cells and viewer
+        {"星球表", "Key", kTablePlanent, false, 60},
+        {"导弹表", "Key", kTableMisslie, false, 21},      // missile cells and boxes
+        {"图鉴表", "ID", kTableZodiac, true, 6},          // constellation rows
+        {"霸主选项表", "ID", kTableOverlord, true, 2},    // overlord project cells
+        {"事件行为表", "ID", kTableEvent, true, 1},       // event offers
+        {"飞船表", "Key", kTableAirship, false, 0},       // airship cells, once the table ships
+    };
+    for (const auto& s : sources) {
+        std::set<std::string> ids;
+        for (const auto& v : table_column(s.table, s.attribute)) ids.insert(v);
+        EXPECT_GE(ids.size(), s.at_least) << s.table;
+        for (const auto& id : ids) {
+            expect_listed(s.text_table, kNamePrefix + id);
+            if (s.with_text) expect_listed(s.text_table, kTextPrefix + id);
         }
     }
+    // Planet look IDs run 1001..1060 too (event icons, the collection's planet in play).
+    for (int id = 1001; id <= 1060; ++id) expect_listed(kTablePlanent, kNamePrefix + std::to_string(id));
 }
 
 // The TSV is the source; the XML and the header are generated from it and must not drift.
