@@ -1,0 +1,83 @@
+// Whole headless runs: a debug script starts timed buffs and the report lists them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BuffRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("orbit-buff-run-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Result {
+        int exit_code = -1;
+        std::string output;
+        nlohmann::json report;
+    };
+    Result run(const std::string& script, const std::string& extra) {
+        std::ofstream(dir / "script.txt") << script;
+        fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = std::string(ORBIT_BINARY) + " --headless --seed 7 --data-dir " + (dir / "data").string() +
+                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " " +
+                          extra + " 2>&1";
+        Result r;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
+        int status = pclose(p);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(report);
+        if (in) r.report = nlohmann::json::parse(in, nullptr, false);
+        return r;
+    }
+    fs::path dir;
+};
+
+TEST_F(BuffRun, AddBuffStartsAndExtendsATimedBuffThatSurvivesARestart) {
+    auto r = run("8.5 add-buff 3003\n9 add-buff 3003\n9 add-buff 3001\n9.5 add-buff 1\n10 quit\n", "--debug");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    ASSERT_TRUE(r.report["buffs"].is_array()) << r.report.dump();
+    ASSERT_EQ(r.report["buffs"].size(), 2u) << "an ID with no buff row starts nothing";
+    EXPECT_EQ(r.report["buffs"][0]["buff_id"], 3003);
+    int64_t left = r.report["buffs"][0]["remaining_seconds"];
+    EXPECT_GE(left, 1195) << "started twice: twice the shipped 600 s";
+    EXPECT_LE(left, 1200);
+    EXPECT_EQ(r.report["buffs"][1]["buff_id"], 3001);
+
+    auto again = run("9 quit\n", "");
+    ASSERT_EQ(again.exit_code, 0) << again.output;
+    ASSERT_EQ(again.report["buffs"].size(), 2u) << again.report.dump();
+    EXPECT_EQ(again.report["buffs"][0]["buff_id"], 3003);
+    EXPECT_LE(again.report["buffs"][0]["remaining_seconds"].get<int64_t>(), left);
+}
+
+TEST_F(BuffRun, AddBuffNeedsDebugAndAnIntegerId) {
+    auto plain = run("8.5 add-buff 3003\n10 quit\n", "");
+    EXPECT_NE(plain.exit_code, 0) << "a debug action in a normal run is refused";
+    EXPECT_NE(plain.output.find("line 1"), std::string::npos) << plain.output;
+    auto bad = run("8.5 add-buff fast\n10 quit\n", "--debug");
+    EXPECT_NE(bad.exit_code, 0);
+    EXPECT_NE(bad.output.find("line 1"), std::string::npos) << bad.output;
+    auto none = run("10 quit\n", "");
+    ASSERT_EQ(none.exit_code, 0) << none.output;
+    EXPECT_EQ(none.report["buffs"], nlohmann::json::array());
+}
+
+} // namespace
