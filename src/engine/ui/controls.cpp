@@ -35,6 +35,7 @@ bool FieldCodec<ui::UiCall>::parse(const std::string& text, ui::UiCall& v, LoadC
 namespace eng::ui {
 
 void UiCall::fire(Node& owner, const std::any& arg) const {
+    if (method.empty()) return; // an item the loader could not read (already logged)
     Node* n = self ? &owner : target.get();
     if (!n) {
         log_error("UI call " + method + " from " + owner.path() + ": its target is gone");
