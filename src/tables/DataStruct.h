@@ -78,3 +78,6 @@ public:
 };
 
 } // namespace DataStruct
+
+// Buff, overlord, galaxy-map and event rows and their enumerations.
+#include "tables/DataStruct_progression.h"
