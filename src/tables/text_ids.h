@@ -152,6 +152,9 @@ inline constexpr const char* guide_describe5 = "guide_describe5";
 inline constexpr const char* guide_describe6 = "guide_describe6";
 inline constexpr const char* guide_tapit = "guide_tapit";
 inline constexpr const char* guide_usingskills = "guide_usingskills";
+inline constexpr const char* occupy_title = "occupy_title";
+inline constexpr const char* occupy_end = "occupy_end";
+inline constexpr const char* hud_people = "hud_people";
 } // namespace ui
 
 struct Entry {
@@ -291,6 +294,9 @@ inline constexpr Entry kAll[] = {
     {"UI", "guide_describe6"},
     {"UI", "guide_tapit"},
     {"UI", "guide_usingskills"},
+    {"UI", "occupy_title"},
+    {"UI", "occupy_end"},
+    {"UI", "hud_people"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},
@@ -420,6 +426,18 @@ inline constexpr Entry kAll[] = {
     {"Planent", "name_1058"},
     {"Planent", "name_1059"},
     {"Planent", "name_1060"},
+    {"Planent", "name_1061"},
+    {"Planent", "name_1062"},
+    {"Planent", "name_1063"},
+    {"Planent", "name_1064"},
+    {"Planent", "name_1065"},
+    {"Planent", "name_1066"},
+    {"Planent", "name_1067"},
+    {"Planent", "name_1068"},
+    {"Planent", "name_1069"},
+    {"Planent", "name_1070"},
+    {"Planent", "name_1071"},
+    {"Planent", "name_1072"},
     {"Zodiac", "name_1001"},
     {"Zodiac", "text_1001"},
     {"Zodiac", "name_1002"},
