@@ -33,6 +33,8 @@ struct WindowOptions {
     int width = 540;
     int height = 960;
     bool vsync = true;
+    int msaa = 4;        // samples for 3D and UI edges; 0 or 1 = off
+    bool visible = true; // false: hidden window (screenshots, tests)
 };
 
 class Platform {

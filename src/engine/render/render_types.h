@@ -53,6 +53,16 @@ struct MeshDraw {
     Blend blend = Blend::Opaque;
     bool lit = true;
     bool depth_write = true;
+    // Optional second map on the same uv: rgb glows on its own (lava, city lights), strongest on
+    // the night side; alpha masks the specular highlight (oceans shine, land does not).
+    ImagePtr glow_map;
+    float specular = 0.0f;        // Blinn-Phong highlight strength, 0 = none
+    float shininess = 32.0f;
+    float rim_power = 3.0f;       // higher = thinner rim
+    // > 0 fades the rim out again towards the silhouette over this much of cos(view angle);
+    // on a shell slightly larger than a planet this gives a soft halo instead of a hard ring.
+    float rim_soft_edge = 0.0f;
+    bool double_sided = false;    // no back-face culling (flat cards, open shapes)
 };
 
 // Screen-space textured quad in window pixels, origin top-left.

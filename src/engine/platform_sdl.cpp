@@ -1,0 +1,229 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <string>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/render/gl_renderer.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace eng {
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+class SdlPlatform final : public Platform {
+public:
+    ~SdlPlatform() override {
+        if (context_) SDL_GL_MakeCurrent(window_, context_);
+        renderer_.reset(); // GL objects go while the context is still current
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+        // SDL video stays up for the rest of the process: shutting it down unloads the GL
+        // driver, which leaves its allocations orphaned, and some drivers dislike a reload.
+    }
+
+    // Returns the reason on failure, empty on success.
+    std::string open(const WindowOptions& o) {
+        // Fingers are handled here; SDL's synthetic mouse events would double every tap.
+        SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+        SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+            return std::string("video init failed: ") + SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0); // drawing happens in our own target
+        Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
+        int w = o.width > 0 ? o.width : 540, h = o.height > 0 ? o.height : 960;
+        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        if (!window_) return std::string("window failed: ") + SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_) return std::string("no OpenGL 3.3 core context (") + SDL_GetCurrentVideoDriver() + "): " + SDL_GetError();
+        if (SDL_GL_MakeCurrent(window_, context_) != 0) return std::string("context not current: ") + SDL_GetError();
+        if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1); // adaptive when offered
+        if (!o.vsync) SDL_GL_SetSwapInterval(0);
+        renderer_ = std::make_unique<GlRenderer>(o.msaa);
+        if (!renderer_->ok()) return "the GL renderer could not start (see the line above)";
+        size_ = query_size();
+        renderer_->set_target_size(size_);
+        return {};
+    }
+
+    void poll(std::vector<PlatformEvent>& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+            case SDL_QUIT: push(out, PlatformEvent::Type::Quit); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (finger_down_) break; // one primary pointer at a time
+                mouse_down_ = e.type == SDL_MOUSEBUTTONDOWN;
+                push(out, mouse_down_ ? PlatformEvent::Type::PointerDown : PlatformEvent::Type::PointerUp,
+                     to_pixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID || finger_down_) break;
+                push(out, PlatformEvent::Type::PointerMove,
+                     to_pixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                if (finger_down_ || mouse_down_) break;
+                finger_down_ = true;
+                finger_ = e.tfinger.fingerId;
+                push(out, PlatformEvent::Type::PointerDown, finger_pos(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION:
+                if (finger_down_ && e.tfinger.fingerId == finger_)
+                    push(out, PlatformEvent::Type::PointerMove, finger_pos(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERUP:
+                if (finger_down_ && e.tfinger.fingerId == finger_) {
+                    finger_down_ = false;
+                    push(out, PlatformEvent::Type::PointerUp, finger_pos(e.tfinger.x, e.tfinger.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (e.key.repeat) break;
+                {
+                    PlatformEvent ev;
+                    ev.type = PlatformEvent::Type::KeyDown;
+                    ev.key = lower(SDL_GetKeyName(e.key.keysym.sym));
+                    if (!ev.key.empty()) out.push_back(std::move(ev));
+                }
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+            case SDL_APP_DIDENTERBACKGROUND: set_background(out, true); break;
+            case SDL_APP_WILLENTERFOREGROUND:
+            case SDL_APP_DIDENTERFOREGROUND: set_background(out, false); break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                case SDL_WINDOWEVENT_FOCUS_LOST: set_background(out, true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_FOCUS_GAINED: set_background(out, false); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                case SDL_WINDOWEVENT_RESIZED: {
+                    glm::ivec2 s = query_size();
+                    if (s != size_ && s.x > 0 && s.y > 0) {
+                        size_ = s;
+                        renderer_->set_target_size(s);
+                        PlatformEvent ev;
+                        ev.type = PlatformEvent::Type::Resized;
+                        ev.width = s.x;
+                        ev.height = s.y;
+                        out.push_back(ev);
+                    }
+                    break;
+                }
+                default: break;
+                }
+                break;
+            default: break;
+            }
+        }
+    }
+
+    void present() override { SDL_GL_SwapWindow(window_); }
+    glm::ivec2 drawable_size() const override { return size_; }
+    Renderer& renderer() override { return *renderer_; }
+
+private:
+    glm::ivec2 query_size() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return {w, h};
+    }
+
+    // Pointer positions are in drawable pixels, the same space the frame is drawn in.
+    glm::vec2 to_pixels(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (ww <= 0 || wh <= 0) return {x, y};
+        return {x * static_cast<float>(size_.x) / static_cast<float>(ww), y * static_cast<float>(size_.y) / static_cast<float>(wh)};
+    }
+    glm::vec2 finger_pos(float nx, float ny) const {
+        return {std::clamp(nx, 0.0f, 1.0f) * static_cast<float>(size_.x), std::clamp(ny, 0.0f, 1.0f) * static_cast<float>(size_.y)};
+    }
+
+    static void push(std::vector<PlatformEvent>& out, PlatformEvent::Type t, glm::vec2 pos = glm::vec2(0.0f)) {
+        PlatformEvent ev;
+        ev.type = t;
+        ev.pos = pos;
+        out.push_back(ev);
+    }
+
+    // Minimise usually arrives with focus loss and hide; the game hears one transition.
+    void set_background(std::vector<PlatformEvent>& out, bool bg) {
+        if (bg == background_) return;
+        background_ = bg;
+        push(out, bg ? PlatformEvent::Type::Background : PlatformEvent::Type::Foreground);
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+    glm::ivec2 size_{0};
+    bool background_ = false;
+    bool mouse_down_ = false;
+    bool finger_down_ = false;
+    SDL_FingerID finger_ = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Platform> create_sdl_platform(const WindowOptions& options) {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver keeps (and on unload drops) allocations of its own while it starts up.
+    __lsan::ScopedDisabler no_leak_check;
+#endif
+    auto p = std::make_unique<SdlPlatform>();
+    std::string why = p->open(options);
+    if (!why.empty()) {
+        log_error("platform: " + why);
+        return nullptr;
+    }
+    return p;
+}
+
+bool write_png(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4u) {
+        log_error("write_png: " + path + ": pixel buffer does not match " + std::to_string(width) + "x" +
+                  std::to_string(height));
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), width, height, 32,
+                                                        width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log_error(std::string("write_png: ") + SDL_GetError());
+        return false;
+    }
+    int rc = IMG_SavePNG(s, path.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        log_error("write_png: " + path + ": " + IMG_GetError());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

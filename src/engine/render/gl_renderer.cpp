@@ -1,0 +1,771 @@
+#include "engine/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <unordered_map>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace eng {
+namespace {
+
+const char* const kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_viewproj;
+uniform mat3 u_normal_mat;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_world = w.xyz;
+    v_normal = u_normal_mat * a_normal;
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_viewproj * w;
+}
+)";
+
+// Lighting is done in linear space; the output is premultiplied by alpha so one blend
+// function pair serves alpha and additive draws, and the rim adds light without occluding.
+const char* const kMeshFs = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform sampler2D u_glow;
+uniform bool u_has_glow;
+uniform bool u_lit;
+uniform bool u_blended;
+uniform vec4 u_color;
+uniform vec3 u_emissive;
+uniform float u_rim;
+uniform vec3 u_rim_color;
+uniform float u_rim_power;
+uniform float u_rim_soft;
+uniform float u_specular;
+uniform float u_shininess;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_color;
+uniform vec3 u_ambient;
+uniform vec3 u_cam_pos;
+out vec4 o_color;
+vec3 lin(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 gam(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+void main() {
+    vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+    vec3 albedo = lin(base.rgb);
+    vec3 n = normalize(v_normal);
+    if (!gl_FrontFacing) n = -n;
+    vec3 v = normalize(u_cam_pos - v_world);
+    vec3 l = normalize(u_light_dir);
+    float ndl = dot(n, l);
+    vec4 glow = u_has_glow ? texture(u_glow, v_uv) : vec4(0.0, 0.0, 0.0, 1.0);
+    float day = 1.0;
+    vec3 col;
+    if (u_lit) {
+        day = smoothstep(-0.25, 0.45, ndl);
+        // a slightly wrapped terminator reads softer on spheres
+        float diff = clamp((ndl + 0.08) / 1.08, 0.0, 1.0);
+        col = albedo * (lin(u_ambient) + lin(u_light_color) * diff);
+        if (u_specular > 0.0) {
+            vec3 h = normalize(l + v);
+            float s = pow(max(dot(n, h), 0.0), u_shininess) * u_specular * glow.a * smoothstep(0.0, 0.2, ndl);
+            col += lin(u_light_color) * s;
+        }
+        col += lin(glow.rgb) * mix(1.0, 0.45, day);
+    } else {
+        col = albedo + lin(glow.rgb);
+    }
+    col += lin(u_emissive);
+    vec3 rimc = vec3(0.0);
+    if (u_rim > 0.0) {
+        float d = clamp(dot(n, v), 0.0, 1.0);
+        float r = pow(1.0 - d, u_rim_power) * u_rim;
+        if (u_rim_soft > 0.0) {
+            float s = smoothstep(0.0, u_rim_soft, d);
+            r *= s * s;
+        }
+        if (u_lit) r *= 0.02 + 0.98 * day * day;
+        rimc = lin(u_rim_color * min(r, 2.0)); // rim strength reads as seen, not as light
+    }
+    float a = clamp(base.a, 0.0, 1.0);
+    if (u_blended) o_color = vec4(gam(col) * a + gam(rimc), a);
+    else o_color = vec4(gam(col + rimc), 1.0);
+}
+)";
+
+const char* const kQuadVs = R"(#version 330 core
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kQuadFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_tex, v_uv) * v_color;
+    o_color = vec4(c.rgb * c.a, c.a);
+}
+)";
+
+struct QuadVertex {
+    float x, y, u, v;
+    float r, g, b, a;
+};
+
+struct GpuTexture {
+    GLuint tex = 0;
+    uint64_t version = 0;
+    uint64_t last_used = 0;
+    int width = 0, height = 0;
+    bool smooth = true, repeat = false;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t version = 0;
+    uint64_t last_used = 0;
+};
+
+GLuint compile(GLenum type, const char* src, std::string& err) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024];
+        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
+        err = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& err) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, err);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, err);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024];
+        glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
+        err = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+// Around calls into the GL driver: software drivers keep pointers to their allocations in JIT
+// memory the leak checker does not scan, so their bookkeeping would be reported as ours.
+#if defined(__SANITIZE_ADDRESS__)
+using DriverScope = __lsan::ScopedDisabler;
+#else
+struct DriverScope {};
+#endif
+
+bool image_valid(const ImageData& img) {
+    return img.width > 0 && img.height > 0 &&
+           img.rgba.size() >= static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4u;
+}
+
+} // namespace
+
+struct GlRenderer::Impl {
+    bool ok = false;
+    int samples = 0;
+    glm::ivec2 target{0};
+    glm::ivec2 fbo_size{0};
+    GLuint fbo_draw = 0, rb_color = 0, rb_depth = 0;
+    GLuint fbo_resolve = 0, rb_resolve = 0;
+    bool have_frame = false;
+
+    GLuint mesh_prog = 0, quad_prog = 0;
+    struct {
+        GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, blended, color, emissive, rim, rim_color,
+            rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
+    } mu{};
+    GLint qu_screen = -1, qu_tex = -1;
+
+    GLuint quad_vao = 0, quad_vbo = 0, quad_ibo = 0;
+    size_t quad_ibo_quads = 0;
+    std::vector<QuadVertex> quad_verts;
+    GLuint white = 0;
+
+    uint64_t frame = 0;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    GlRenderStats stats;
+
+    bool init(int msaa);
+    void destroy();
+    bool ensure_targets(glm::ivec2 size);
+    GLuint texture_for(const ImagePtr& img);
+    const GpuMesh* mesh_for(const MeshPtr& mesh);
+    void evict();
+    void draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj);
+    void draw_quads(int width, int height, const ImagePtr& background, const std::vector<QuadDraw>& overlay);
+    void set_blend(Blend b);
+};
+
+bool GlRenderer::Impl::init(int msaa) {
+    DriverScope driver;
+    if (epoxy_gl_version() < 33) {
+        log_error("renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version()));
+        return false;
+    }
+    std::string err;
+    mesh_prog = link(kMeshVs, kMeshFs, err);
+    if (!mesh_prog) {
+        log_error("renderer: mesh shader failed: " + err);
+        return false;
+    }
+    quad_prog = link(kQuadVs, kQuadFs, err);
+    if (!quad_prog) {
+        log_error("renderer: quad shader failed: " + err);
+        return false;
+    }
+    auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
+    mu = {loc("u_model"),     loc("u_viewproj"),   loc("u_normal_mat"), loc("u_tex"),       loc("u_glow"),
+          loc("u_has_glow"),  loc("u_lit"),        loc("u_blended"),    loc("u_color"),     loc("u_emissive"),
+          loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),  loc("u_specular"),
+          loc("u_shininess"), loc("u_light_dir"),  loc("u_light_color"), loc("u_ambient"),  loc("u_cam_pos")};
+    qu_screen = glGetUniformLocation(quad_prog, "u_screen");
+    qu_tex = glGetUniformLocation(quad_prog, "u_tex");
+    glUseProgram(mesh_prog);
+    glUniform1i(mu.tex, 0);
+    glUniform1i(mu.glow, 1);
+    glUseProgram(quad_prog);
+    glUniform1i(qu_tex, 0);
+
+    glGenVertexArrays(1, &quad_vao);
+    glGenBuffers(1, &quad_vbo);
+    glGenBuffers(1, &quad_ibo);
+    glBindVertexArray(quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quad_ibo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(QuadVertex), reinterpret_cast<void*>(offsetof(QuadVertex, r)));
+    glBindVertexArray(0);
+
+    const uint8_t px[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white);
+    glBindTexture(GL_TEXTURE_2D, white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    GLint max_samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
+    samples = msaa > 1 ? std::min(msaa, static_cast<int>(max_samples)) : 0;
+    if (samples < 2) samples = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    GLenum e = glGetError();
+    if (e != GL_NO_ERROR) {
+        log_error("renderer: GL error " + std::to_string(e) + " while setting up");
+        return false;
+    }
+    return true;
+}
+
+void GlRenderer::Impl::destroy() {
+    DriverScope driver;
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.tex);
+    for (auto& [id, m] : meshes) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    textures.clear();
+    meshes.clear();
+    if (white) glDeleteTextures(1, &white);
+    if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
+    if (quad_ibo) glDeleteBuffers(1, &quad_ibo);
+    if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
+    if (mesh_prog) glDeleteProgram(mesh_prog);
+    if (quad_prog) glDeleteProgram(quad_prog);
+    GLuint rbs[] = {rb_color, rb_depth, rb_resolve};
+    glDeleteRenderbuffers(3, rbs);
+    GLuint fbos[] = {fbo_draw, fbo_resolve};
+    glDeleteFramebuffers(2, fbos);
+}
+
+// The frame is drawn off screen (multisampled when asked), resolved, then copied to the
+// window, so read_pixels works after the swap and on drivers without a readable back buffer.
+bool GlRenderer::Impl::ensure_targets(glm::ivec2 size) {
+    if (size == fbo_size && fbo_draw) return true;
+    DriverScope driver;
+    GLuint rbs[] = {rb_color, rb_depth, rb_resolve};
+    glDeleteRenderbuffers(3, rbs);
+    GLuint fbos[] = {fbo_draw, fbo_resolve};
+    glDeleteFramebuffers(2, fbos);
+    fbo_size = size;
+    have_frame = false;
+    glGenRenderbuffers(1, &rb_color);
+    glGenRenderbuffers(1, &rb_depth);
+    glGenRenderbuffers(1, &rb_resolve);
+    glGenFramebuffers(1, &fbo_draw);
+    glGenFramebuffers(1, &fbo_resolve);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_color);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_depth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_draw);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_depth);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindRenderbuffer(GL_RENDERBUFFER, rb_resolve);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_resolve);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_resolve);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        log_error("renderer: off-screen target " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                  " is incomplete");
+        GLuint rbs2[] = {rb_color, rb_depth, rb_resolve};
+        glDeleteRenderbuffers(3, rbs2);
+        GLuint fbos2[] = {fbo_draw, fbo_resolve};
+        glDeleteFramebuffers(2, fbos2);
+        fbo_draw = fbo_resolve = rb_color = rb_depth = rb_resolve = 0;
+        fbo_size = {0, 0};
+        return false;
+    }
+    return true;
+}
+
+GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
+    if (!img || !image_valid(*img)) return white;
+    auto [it, fresh] = textures.try_emplace(img->id);
+    GpuTexture& t = it->second;
+    t.last_used = frame;
+    if (!fresh && t.version == img->version && t.smooth == img->smooth && t.repeat == img->repeat) return t.tex;
+    DriverScope driver;
+    if (fresh) glGenTextures(1, &t.tex);
+    glBindTexture(GL_TEXTURE_2D, t.tex);
+    if (!fresh && t.width == img->width && t.height == img->height) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, img->width, img->height, GL_RGBA, GL_UNSIGNED_BYTE, img->rgba.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     img->rgba.data());
+    }
+    if (img->smooth) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, img->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, img->smooth ? GL_LINEAR : GL_NEAREST);
+    GLint wrap = img->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    t.version = img->version;
+    t.width = img->width;
+    t.height = img->height;
+    t.smooth = img->smooth;
+    t.repeat = img->repeat;
+    ++stats.uploads;
+    return t.tex;
+}
+
+const GpuMesh* GlRenderer::Impl::mesh_for(const MeshPtr& mesh) {
+    if (!mesh || mesh->vertices.empty() || mesh->indices.size() < 3) return nullptr;
+    auto [it, fresh] = meshes.try_emplace(mesh->id);
+    GpuMesh& m = it->second;
+    m.last_used = frame;
+    if (!fresh && m.version == mesh->version) return &m;
+    DriverScope driver;
+    if (fresh) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        auto attr = [](GLuint i, GLint n, size_t off) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(off));
+        };
+        attr(0, 3, offsetof(Vertex, pos));
+        attr(1, 3, offsetof(Vertex, normal));
+        attr(2, 2, offsetof(Vertex, uv));
+        attr(3, 4, offsetof(Vertex, color));
+    } else {
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    }
+    // Indices past the vertex list would read outside the buffer; such a mesh is not drawn.
+    const auto nv = static_cast<uint32_t>(mesh->vertices.size());
+    if (std::any_of(mesh->indices.begin(), mesh->indices.end(), [nv](uint32_t i) { return i >= nv; })) {
+        m.count = 0;
+    } else {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertices.size() * sizeof(Vertex)),
+                     mesh->vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
+                     mesh->indices.data(), GL_STATIC_DRAW);
+        m.count = static_cast<GLsizei>(mesh->indices.size() / 3 * 3);
+    }
+    glBindVertexArray(0);
+    m.version = mesh->version;
+    ++stats.uploads;
+    return &m;
+}
+
+void GlRenderer::Impl::evict() {
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.last_used > kEvictAfterFrames) {
+            glDeleteTextures(1, &it->second.tex);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second.last_used > kEvictAfterFrames) {
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            glDeleteVertexArrays(1, &it->second.vao);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GlRenderer::Impl::set_blend(Blend b) {
+    switch (b) {
+    case Blend::Opaque: glDisable(GL_BLEND); break;
+    case Blend::Alpha:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case Blend::Additive:
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        break;
+    }
+}
+
+void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj) {
+    const GpuMesh* m = mesh_for(d.mesh);
+    if (!m || m->count == 0) return;
+    GLuint tex = texture_for(d.texture);
+    GLuint glow = d.glow_map ? texture_for(d.glow_map) : 0;
+    DriverScope driver;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glm::mat3 nmat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix4fv(mu.viewproj, 1, GL_FALSE, glm::value_ptr(viewproj));
+    glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
+    glUniform1i(mu.has_glow, glow ? 1 : 0);
+    glUniform1i(mu.lit, d.lit ? 1 : 0);
+    glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
+    glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
+    glUniform3fv(mu.emissive, 1, glm::value_ptr(d.emissive));
+    glUniform1f(mu.rim, d.rim);
+    glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
+    glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
+    glUniform1f(mu.rim_soft, d.rim_soft_edge);
+    glUniform1f(mu.specular, d.specular);
+    glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
+    glUniform3fv(mu.light_dir, 1, glm::value_ptr(f.light_dir));
+    glUniform3fv(mu.light_color, 1, glm::value_ptr(f.light_color));
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(f.ambient));
+    glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
+    set_blend(d.blend);
+    glDepthMask(d.depth_write ? GL_TRUE : GL_FALSE);
+    if (d.double_sided) {
+        glDisable(GL_CULL_FACE);
+    } else {
+        glEnable(GL_CULL_FACE);
+        // A mirroring model or camera (negative scale, left-handed projection) flips the winding.
+        bool mirrored = glm::determinant(glm::mat3(viewproj)) * glm::determinant(glm::mat3(d.model)) > 0.0f;
+        glFrontFace(mirrored ? GL_CW : GL_CCW);
+    }
+    glBindVertexArray(m->vao);
+    glDrawElements(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr);
+    ++stats.draw_calls;
+}
+
+void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& background,
+                                  const std::vector<QuadDraw>& overlay) {
+    const float fw = static_cast<float>(std::max(width, 1)), fh = static_cast<float>(std::max(height, 1));
+    struct Batch {
+        GLuint tex;
+        Blend blend;
+        glm::ivec4 scissor; // drawable pixels, z <= 0: none
+        size_t first, count;
+    };
+    std::vector<Batch> batches;
+    quad_verts.clear();
+    const float sx = static_cast<float>(fbo_size.x) / fw, sy = static_cast<float>(fbo_size.y) / fh;
+
+    auto push_quad = [&](glm::vec2 pos, glm::vec2 size, glm::vec4 uv, glm::vec4 c, float rot) {
+        glm::vec2 corners[4] = {{0, 0}, {size.x, 0}, {size.x, size.y}, {0, size.y}};
+        glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
+        glm::vec2 centre = size * 0.5f;
+        float cs = 1.0f, sn = 0.0f;
+        if (rot != 0.0f) {
+            cs = std::cos(rot);
+            sn = std::sin(rot);
+        }
+        for (int i = 0; i < 4; ++i) {
+            glm::vec2 p = corners[i] - centre;
+            p = glm::vec2(p.x * cs - p.y * sn, p.x * sn + p.y * cs) + centre + pos;
+            quad_verts.push_back({p.x, p.y, uvs[i].x, uvs[i].y, c.r, c.g, c.b, c.a});
+        }
+    };
+
+    if (background && image_valid(*background)) {
+        // Cover the screen keeping the image's aspect; crop what sticks out.
+        float ia = static_cast<float>(background->width) / static_cast<float>(background->height);
+        float sa = fw / fh;
+        glm::vec4 uv(0, 0, 1, 1);
+        if (ia > sa) {
+            float k = sa / ia;
+            uv.x = 0.5f - 0.5f * k;
+            uv.z = 0.5f + 0.5f * k;
+        } else {
+            float k = ia / sa;
+            uv.y = 0.5f - 0.5f * k;
+            uv.w = 0.5f + 0.5f * k;
+        }
+        push_quad({0, 0}, {fw, fh}, uv, glm::vec4(1.0f), 0.0f);
+        batches.push_back({texture_for(background), Blend::Opaque, glm::ivec4(0), 0, 1});
+    }
+
+    GLuint last_id_tex = 0;
+    const ImageData* last_img = nullptr;
+    for (const QuadDraw& q : overlay) {
+        if (q.color.a <= 0.0f && q.blend != Blend::Opaque) continue;
+        glm::ivec4 sc(0, 0, 0, 0);
+        if (q.clip.z > 0.0f) {
+            // Scissor boxes are whole pixels; round outwards so edge pixels stay visible.
+            int x0 = static_cast<int>(std::floor(q.clip.x * sx));
+            int x1 = static_cast<int>(std::ceil((q.clip.x + q.clip.z) * sx));
+            int y0 = static_cast<int>(std::floor(q.clip.y * sy));
+            int y1 = static_cast<int>(std::ceil((q.clip.y + q.clip.w) * sy));
+            x0 = std::max(x0, 0);
+            y0 = std::max(y0, 0);
+            x1 = std::min(x1, fbo_size.x);
+            y1 = std::min(y1, fbo_size.y);
+            if (x1 <= x0 || y1 <= y0) continue; // clipped away entirely
+            sc = glm::ivec4(x0, fbo_size.y - y1, x1 - x0, y1 - y0);
+        }
+        GLuint tex;
+        if (q.texture.get() == last_img) {
+            tex = last_id_tex;
+        } else {
+            tex = texture_for(q.texture);
+            last_img = q.texture.get();
+            last_id_tex = tex;
+        }
+        size_t index = quad_verts.size() / 4;
+        push_quad(q.pos, q.size, q.uv, q.color, q.rotation);
+        if (!batches.empty()) {
+            Batch& b = batches.back();
+            if (b.tex == tex && b.blend == q.blend && b.scissor == sc && b.first + b.count == index) {
+                ++b.count;
+                continue;
+            }
+        }
+        batches.push_back({tex, q.blend, sc, index, 1});
+    }
+    size_t total = quad_verts.size() / 4;
+    if (total == 0) return;
+    DriverScope driver;
+
+    if (quad_ibo_quads < total) {
+        size_t n = std::max<size_t>(total, 1024);
+        std::vector<uint32_t> idx(n * 6);
+        for (size_t i = 0; i < n; ++i) {
+            auto b = static_cast<uint32_t>(i * 4);
+            uint32_t* o = &idx[i * 6];
+            o[0] = b;
+            o[1] = b + 1;
+            o[2] = b + 2;
+            o[3] = b;
+            o[4] = b + 2;
+            o[5] = b + 3;
+        }
+        glBindVertexArray(quad_vao);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        quad_ibo_quads = n;
+    }
+    glBindVertexArray(quad_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, quad_vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quad_verts.size() * sizeof(QuadVertex)), quad_verts.data(),
+                 GL_STREAM_DRAW);
+    glUseProgram(quad_prog);
+    glUniform2f(qu_screen, fw, fh);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+
+    auto draw = [&](size_t first, size_t count) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(first * 6 * sizeof(uint32_t)));
+        ++stats.draw_calls;
+    };
+    glDisable(GL_SCISSOR_TEST);
+    GLuint bound = 0;
+    bool scissor_on = false;
+    for (const Batch& b : batches) {
+        if (b.tex != bound) {
+            glBindTexture(GL_TEXTURE_2D, b.tex);
+            bound = b.tex;
+        }
+        set_blend(b.blend);
+        if (b.scissor.z > 0) {
+            if (!scissor_on) glEnable(GL_SCISSOR_TEST);
+            scissor_on = true;
+            glScissor(b.scissor.x, b.scissor.y, b.scissor.z, b.scissor.w);
+        } else if (scissor_on) {
+            glDisable(GL_SCISSOR_TEST);
+            scissor_on = false;
+        }
+        draw(b.first, b.count);
+        ++stats.quad_batches;
+    }
+    if (scissor_on) glDisable(GL_SCISSOR_TEST);
+}
+
+GlRenderer::GlRenderer(int msaa_samples) : impl_(std::make_unique<Impl>()) { impl_->ok = impl_->init(msaa_samples); }
+
+GlRenderer::~GlRenderer() { impl_->destroy(); }
+
+bool GlRenderer::ok() const { return impl_->ok; }
+
+void GlRenderer::set_target_size(glm::ivec2 drawable) { impl_->target = drawable; }
+
+const GlRenderStats& GlRenderer::stats() const { return impl_->stats; }
+
+void GlRenderer::render(const FrameDraw& f) {
+    Impl& r = *impl_;
+    if (!r.ok) return;
+    ++r.frame;
+    r.stats.draw_calls = r.stats.quad_batches = r.stats.uploads = 0;
+    glm::ivec2 size = r.target.x > 0 && r.target.y > 0 ? r.target : glm::ivec2(std::max(f.width, 1), std::max(f.height, 1));
+    if (!r.ensure_targets(size)) return;
+
+    {
+    DriverScope driver;
+    glBindFramebuffer(GL_FRAMEBUFFER, r.fbo_draw);
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(f.clear_color.r, f.clear_color.g, f.clear_color.b, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    // Background: one quad without blending or depth.
+    if (f.background) r.draw_quads(f.width, f.height, f.background, {});
+
+    if (!f.meshes.empty()) {
+        glm::mat4 viewproj = f.camera.proj * f.camera.view;
+        glUseProgram(r.mesh_prog);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glCullFace(GL_BACK);
+        for (const MeshDraw& d : f.meshes)
+            if (d.blend == Blend::Opaque) r.draw_mesh(d, f, viewproj);
+        for (const MeshDraw& d : f.meshes)
+            if (d.blend != Blend::Opaque) r.draw_mesh(d, f, viewproj);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
+    }
+
+    if (!f.overlay.empty()) r.draw_quads(f.width, f.height, nullptr, f.overlay);
+    DriverScope driver;
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_draw);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_resolve);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_resolve);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    r.have_frame = true;
+
+    if (r.frame % 30 == 0) r.evict();
+    r.stats.textures = static_cast<int>(r.textures.size());
+    r.stats.meshes = static_cast<int>(r.meshes.size());
+}
+
+bool GlRenderer::read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    Impl& r = *impl_;
+    if (!r.ok || !r.have_frame) return false;
+    width = r.fbo_size.x;
+    height = r.fbo_size.y;
+    const size_t row = static_cast<size_t>(width) * 4u;
+    rgba.resize(row * static_cast<size_t>(height));
+    DriverScope driver;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_resolve);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; screenshots want top to bottom and opaque pixels.
+    std::vector<uint8_t> tmp(row);
+    for (int y = 0; y < height / 2; ++y) {
+        uint8_t* a = rgba.data() + static_cast<size_t>(y) * row;
+        uint8_t* b = rgba.data() + static_cast<size_t>(height - 1 - y) * row;
+        std::copy(a, a + row, tmp.data());
+        std::copy(b, b + row, a);
+        std::copy(tmp.data(), tmp.data() + row, b);
+    }
+    for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    return true;
+}
+
+} // namespace eng
