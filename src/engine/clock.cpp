@@ -22,7 +22,7 @@ std::string WallClock::format_local(int64_t unix_seconds) {
     std::time_t t = static_cast<std::time_t>(unix_seconds);
     std::tm tm{};
     localtime_r(&t, &tm);
-    char buf[32];
+    char buf[80]; // room for any int fields, so the text is never cut
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday,
                   tm.tm_hour, tm.tm_min, tm.tm_sec);
     return buf;
@@ -45,6 +45,8 @@ std::optional<int64_t> WallClock::parse_local(const std::string& text) {
     tm.tm_isdst = -1;
     std::time_t t = std::mktime(&tm);
     if (t == static_cast<std::time_t>(-1)) return std::nullopt;
+    // mktime rolls "02-31" over into March: a date that does not exist is refused instead
+    if (tm.tm_year != y - 1900 || tm.tm_mon != mo - 1 || tm.tm_mday != d) return std::nullopt;
     return static_cast<int64_t>(t);
 }
 

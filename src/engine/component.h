@@ -83,6 +83,7 @@ private:
     bool start_queued_ = false;
     bool removed_ = false;
     bool enabled_notified_ = false; // on_enable delivered and not yet undone
+    bool destroy_notified_ = false; // on_destroy delivered (a node and its removed component may both ask)
     LifeToken life_ = make_life_token();
 };
 

@@ -254,7 +254,7 @@ void Node::remove_component(Component* c) {
     if (world_) {
         world_->stop_routines_of(*c);
         world_->cancel_invoke(*c, "");
-        world_->component_removals_.push_back(c);
+        world_->component_removals_.push_back(c->ref());
         world_->lists_dirty_ = true;
     }
 }

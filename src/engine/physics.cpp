@@ -111,6 +111,41 @@ bool sphere_hits(const vec3& c, float r, const Collider& o) {
     }
     return false;
 }
+// Ray (origin, unit dir) against a capsule: the nearest t >= 0 on its outline, or -1.
+float ray_capsule(const vec3& o, const vec3& d, const vec3& a, const vec3& b, float r) {
+    float best = -1.0f;
+    auto consider = [&](float t) {
+        if (t >= 0 && (best < 0 || t < best)) best = t;
+    };
+    auto sphere = [&](const vec3& c) {
+        vec3 oc = o - c;
+        float bb = glm::dot(oc, d);
+        float h = bb * bb - (glm::dot(oc, oc) - r * r);
+        if (h < 0) return;
+        float s = std::sqrt(h);
+        consider(-bb - s >= 0 ? -bb - s : -bb + s);
+    };
+    sphere(a);
+    sphere(b);
+    vec3 ab = b - a;
+    float len = glm::length(ab);
+    if (len > 1e-6f) {
+        vec3 axis = ab / len;
+        vec3 oa = o - a;
+        vec3 dp = d - axis * glm::dot(d, axis);
+        vec3 op = oa - axis * glm::dot(oa, axis);
+        float qa = glm::dot(dp, dp), qb = glm::dot(dp, op), qc = glm::dot(op, op) - r * r;
+        float h = qb * qb - qa * qc;
+        if (qa > 1e-12f && h >= 0) {
+            float s = std::sqrt(h);
+            for (float t : {(-qb - s) / qa, (-qb + s) / qa}) {
+                float y = glm::dot(oa + d * t, axis);
+                if (y >= 0 && y <= len) consider(t);
+            }
+        }
+    }
+    return best;
+}
 } // namespace
 
 bool Physics::overlaps(const Collider& a, const Collider& b) {
@@ -138,10 +173,13 @@ bool Physics::raycast(const vec3& origin, const vec3& dir_in, float max_distance
         if (!c->active_and_enabled() || !(mask & layer_bit(c->node().layer))) continue;
         if (c->is_trigger && !include_triggers) continue;
         float t = -1.0f;
-        if (c->shape == Collider::Shape::Sphere || c->shape == Collider::Shape::Capsule) {
+        if (c->shape == Collider::Shape::Capsule) {
+            vec3 a, b;
+            capsule_segment(*c, a, b);
+            t = ray_capsule(origin, dir, a, b, c->world_radius());
+        } else if (c->shape == Collider::Shape::Sphere) {
             vec3 center = c->world_center();
-            float r = c->shape == Collider::Shape::Sphere ? c->world_radius()
-                                                           : std::max(c->world_radius(), c->height * 0.5f);
+            float r = c->world_radius();
             vec3 oc = origin - center;
             float b = glm::dot(oc, dir);
             float cc = glm::dot(oc, oc) - r * r;
@@ -208,17 +246,22 @@ void Physics::dispatch_contacts() {
         }
     }
     touching_ = std::move(now);
-    // Each side hears about the other; a hook may destroy either, so check before each call.
-    auto deliver = [](Collider* to, Collider* other) {
+    // Each side hears about the other; a hook may destroy either at once, so check before each call.
+    auto deliver = [](const Ref<Collider>& to, const Ref<Collider>& other) {
+        Collider* t = to.get();
+        if (!t) return;
         std::vector<Ref<Component>> comps;
-        for (auto& comp : to->node().components()) comps.push_back(comp->ref());
-        for (auto& r : comps)
-            if (Component* comp = r.get(); comp && !comp->removed() && comp->active_and_enabled() && other->node().world())
-                comp->on_trigger_enter(*other);
+        for (auto& comp : t->node().components()) comps.push_back(comp->ref());
+        for (auto& r : comps) {
+            Collider* o = other.get();
+            if (!o) return;
+            if (Component* comp = r.get(); comp && !comp->removed() && comp->active_and_enabled())
+                comp->on_trigger_enter(*o);
+        }
     };
     for (auto& [ra, rb] : enters) {
-        if (ra && rb) deliver(ra.get(), rb.get());
-        if (ra && rb) deliver(rb.get(), ra.get());
+        deliver(ra, rb);
+        deliver(rb, ra);
     }
 }
 

@@ -88,7 +88,8 @@ private:
     std::vector<Collider*> scratch_bodies_;
 };
 
-constexpr uint32_t layer_bit(int layer) { return 1u << layer; }
+// Layers 0..31; anything else (bad scene data) is in no mask.
+constexpr uint32_t layer_bit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0u; }
 constexpr uint32_t kAllLayers = 0xffffffffu;
 
 } // namespace eng

@@ -53,10 +53,10 @@ glm::mat4 Camera::projection_matrix() const {
 vec3 Camera::world_to_screen(const vec3& p) const {
     const World& w = *node().world();
     vec4 clip = projection_matrix() * view_matrix() * vec4(p, 1.0f);
-    float depth = glm::dot(p - node().position(), node().forward());
-    if (std::abs(clip.w) < 1e-6f) return vec3(0, 0, depth);
+    float along = glm::dot(p - node().position(), node().forward());
+    if (std::abs(clip.w) < 1e-6f) return vec3(0, 0, along);
     vec3 ndc = vec3(clip) / clip.w;
-    return vec3((ndc.x * 0.5f + 0.5f) * float(w.screen_width()), (0.5f - ndc.y * 0.5f) * float(w.screen_height()), depth);
+    return vec3((ndc.x * 0.5f + 0.5f) * float(w.screen_width()), (0.5f - ndc.y * 0.5f) * float(w.screen_height()), along);
 }
 
 Ray Camera::screen_to_ray(const vec2& s) const {

@@ -37,10 +37,18 @@ const std::vector<vec3>* PathLibrary::get(const std::string& name) const {
 }
 
 namespace {
-vec3 catmull(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3, float t) {
-    float t2 = t * t, t3 = t2 * t;
-    return 0.5f * ((2.0f * p1) + (-p0 + p2) * t + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * t2 +
-                   (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
+// Centripetal Catmull-Rom (knots spaced by the square root of the chord): unlike the uniform
+// form it never loops or turns back between points spaced unevenly, e.g. three in a line.
+vec3 catmull(const vec3& p0, const vec3& p1, const vec3& p2, const vec3& p3, float u) {
+    auto knot = [](const vec3& a, const vec3& b) { return std::max(std::sqrt(glm::length(b - a)), 1e-4f); };
+    float t0 = 0.0f, t1 = t0 + knot(p0, p1), t2 = t1 + knot(p1, p2), t3 = t2 + knot(p2, p3);
+    float t = t1 + (t2 - t1) * u;
+    vec3 a1 = (t1 - t) / (t1 - t0) * p0 + (t - t0) / (t1 - t0) * p1;
+    vec3 a2 = (t2 - t) / (t2 - t1) * p1 + (t - t1) / (t2 - t1) * p2;
+    vec3 a3 = (t3 - t) / (t3 - t2) * p2 + (t - t2) / (t3 - t2) * p3;
+    vec3 b1 = (t2 - t) / (t2 - t0) * a1 + (t - t0) / (t2 - t0) * a2;
+    vec3 b2 = (t3 - t) / (t3 - t1) * a2 + (t - t1) / (t3 - t1) * a3;
+    return (t2 - t) / (t2 - t1) * b1 + (t - t1) / (t2 - t1) * b2;
 }
 vec3 segment_point(const std::vector<vec3>& pts, size_t i, float t) {
     size_t n = pts.size();
@@ -103,6 +111,13 @@ uint64_t Tweens::move(Node& node, TweenSpec spec) {
 }
 
 uint64_t Tweens::shake(Node& node, const vec3& amount, float duration, float delay) {
+    // A new shake replaces a running one after putting the node back, so overlapping shakes
+    // (one per impact) never leave the node displaced.
+    for (auto& it : items_)
+        if (it.is_shake && it.node.get() == &node) {
+            if (it.started) node.set_local_position(it.shake_base);
+            it.node.reset();
+        }
     Item item;
     item.id = next_id_++;
     item.node = node.ref();
@@ -160,7 +175,10 @@ void Tweens::step(float dt) {
             }
         }
         it.time += step_dt;
-        float t = it.spec.duration > 0 ? clamp01(it.time / it.spec.duration) : 1.0f;
+        // time in double with a little slack: 100 steps of 0.02 end a 2 s move on the 100th
+        float t = it.spec.duration > 0 && it.time < double(it.spec.duration) - 1e-5
+                      ? clamp01(float(it.time / it.spec.duration))
+                      : 1.0f;
         if (it.is_shake) {
             if (t >= 1.0f) {
                 node->set_local_position(it.shake_base);
@@ -176,7 +194,8 @@ void Tweens::step(float dt) {
         }
         if (it.curve.pts.empty()) it.curve.build(it.spec.points);
         float e = apply_ease(it.spec.ease, t);
-        vec3 p = it.curve.at(e);
+        // the end is the authored point, exactly
+        vec3 p = t >= 1.0f && !it.curve.pts.empty() ? it.curve.pts.back() : it.curve.at(e);
         if (it.spec.local) node->set_local_position(p);
         else node->set_position(p);
         if (it.spec.facing == Facing::AlongPath) {

@@ -33,8 +33,8 @@ private:
     std::map<std::string, std::vector<vec3>, std::less<>> paths_;
 };
 
-// Point on the smooth curve through pts (centripetal-free Catmull-Rom, ends clamped), u in [0, 1]
-// by arc length.
+// Point on the smooth curve through pts (centripetal Catmull-Rom, ends extended straight), u in
+// [0, 1] by arc length.
 vec3 sample_path(const std::vector<vec3>& pts, float u);
 
 struct PathCurve {
@@ -80,7 +80,7 @@ private:
         Ref<Node> node;
         bool is_shake = false;
         TweenSpec spec;
-        float time = 0.0f;
+        double time = 0.0;
         bool started = false;
         vec3 shake_amount{0.0f}, shake_base{0.0f};
         uint32_t seed = 1;

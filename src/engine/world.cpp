@@ -129,12 +129,11 @@ size_t World::node_count() const {
 void World::destroy(Node* n, double delay) {
     if (!n) return;
     if (delay > 0) {
-        Timer t;
+        Timer t = make_timer(delay);
         Ref<Node> r = n->ref();
         t.fn = [this, r] {
             if (Node* x = r.get()) destroy(x);
         };
-        t.remaining = delay;
         new_timers_.push_back(std::move(t));
         return;
     }
@@ -192,6 +191,12 @@ void World::on_hierarchy_deactivated(Node& n) {
         if (ch->active_self()) on_hierarchy_deactivated(*ch);
 }
 
+void World::notify_destroy(Component& c) {
+    if (!c.awoken_ || c.destroy_notified_) return;
+    c.destroy_notified_ = true;
+    c.on_destroy();
+}
+
 void World::finish_node(Node& n) {
     for (auto& ch : n.children_) finish_node(*ch);
     for (auto& cp : n.components_) {
@@ -200,7 +205,7 @@ void World::finish_node(Node& n) {
             c.enabled_notified_ = false;
             c.on_disable();
         }
-        if (c.awoken_) c.on_destroy();
+        notify_destroy(c);
         c.removed_ = true;
     }
     tweens_->stop(n);
@@ -211,43 +216,55 @@ void World::destroy_now(Node* n) {
     if (!n) return;
     finish_node(*n);
     lists_dirty_ = true;
-    // compact before freeing so no list holds a dangling pointer
-    auto gone = [](Component* c) { return c->removed_; };
-    updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
-    fixed_updaters_.erase(std::remove_if(fixed_updaters_.begin(), fixed_updaters_.end(), gone), fixed_updaters_.end());
-    gui_receivers_.erase(std::remove_if(gui_receivers_.begin(), gui_receivers_.end(), gone), gui_receivers_.end());
+    // Holes, not erasing: a frame hook may be walking these lists, and shifting them would skip
+    // the component after it. The end of the frame compacts them.
+    auto gone = [](Component* c) { return c && c->removed_; };
+    std::replace_if(updaters_.begin(), updaters_.end(), gone, nullptr);
+    std::replace_if(fixed_updaters_.begin(), fixed_updaters_.end(), gone, nullptr);
+    std::replace_if(gui_receivers_.begin(), gui_receivers_.end(), gone, nullptr);
     auto& owner = n->parent_ ? n->parent_->children_ : roots_;
     auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == n; });
     if (it != owner.end()) owner.erase(it); // frees the subtree
 }
 
 void World::flush_destroys() {
-    if (destroy_queue_.empty() && component_removals_.empty()) return;
+    if (destroy_queue_.empty() && component_removals_.empty() && !lists_dirty_) return;
+    lists_dirty_ = false;
     auto queue = std::move(destroy_queue_);
     destroy_queue_.clear();
-    std::vector<Node*> doomed;
+    std::vector<Ref<Node>> doomed; // a destroy hook may free some of them at once
     for (auto& r : queue)
         if (Node* n = r.get()) {
             finish_node(*n);
-            doomed.push_back(n);
+            doomed.push_back(r);
         }
-    auto gone = [](Component* c) { return c->removed_; };
+    auto gone = [](Component* c) { return !c || c->removed_; };
     updaters_.erase(std::remove_if(updaters_.begin(), updaters_.end(), gone), updaters_.end());
     fixed_updaters_.erase(std::remove_if(fixed_updaters_.begin(), fixed_updaters_.end(), gone), fixed_updaters_.end());
     gui_receivers_.erase(std::remove_if(gui_receivers_.begin(), gui_receivers_.end(), gone), gui_receivers_.end());
-    // components removed on their own
-    for (Component* c : component_removals_) {
-        if (c->awoken_) c->on_destroy();
+    // components removed on their own (their node may have gone at once meanwhile)
+    auto removals = std::move(component_removals_);
+    component_removals_.clear();
+    for (auto& r : removals) {
+        Component* c = r.get();
+        if (!c) continue;
+        notify_destroy(*c);
         auto& list = c->node_->components_;
         list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
     }
-    component_removals_.clear();
-    // free: skip nodes whose ancestor is also doomed (freed with it)
-    for (Node* n : doomed) {
+    // Free only the top-most doomed nodes, all chosen before any is freed: freeing a parent
+    // frees the doomed children below it.
+    std::vector<Node*> alive;
+    for (auto& r : doomed)
+        if (Node* n = r.get()) alive.push_back(n);
+    std::vector<Node*> tops;
+    for (Node* n : alive) {
         bool under = false;
-        for (Node* p = n->parent_; p; p = p->parent_)
-            if (p->destroying_ && std::find(doomed.begin(), doomed.end(), p) != doomed.end()) under = true;
-        if (under) continue;
+        for (Node* p = n->parent_; p && !under; p = p->parent_)
+            under = std::find(alive.begin(), alive.end(), p) != alive.end();
+        if (!under) tops.push_back(n);
+    }
+    for (Node* n : tops) {
         auto& owner = n->parent_ ? n->parent_->children_ : roots_;
         auto it = std::find_if(owner.begin(), owner.end(), [&](auto& p) { return p.get() == n; });
         if (it != owner.end()) owner.erase(it);
@@ -256,12 +273,39 @@ void World::flush_destroys() {
 
 // ---------------------------------------------------------------- routines and timers
 
+namespace {
+// Frame times are floats: a wait of 0.2 s at 0.02 s per frame must end on the tenth frame,
+// not one later because ten float steps sum to a hair under 0.2.
+constexpr double kTimeSlack = 1e-5;
+} // namespace
+
+void World::arm(RoutineEntry& e) {
+    auto& p = e.routine.handle().promise();
+    e.since_frame = clock.frame;
+    e.due = clock.time + std::max(0.0, p.wait_seconds);
+}
+
+bool World::routine_ready(RoutineEntry& e) const {
+    auto& p = e.routine.handle().promise();
+    if (clock.frame <= e.since_frame) return false; // a wait always spans at least one frame
+    if (p.wait_frames > 0) return clock.frame >= e.since_frame + uint64_t(p.wait_frames);
+    return clock.time >= e.due - kTimeSlack;
+}
+
+World::Timer World::make_timer(double delay) {
+    Timer t;
+    t.due = clock.time + std::max(0.0, delay);
+    t.since_frame = clock.frame;
+    return t;
+}
+
 RoutineId World::start_routine(Component& owner, Routine r, std::string name) {
     if (!r.valid() || !owner.node_ || !owner.node_->active_in_hierarchy()) return {};
     RoutineEntry e{RoutineId{next_routine_++}, owner.ref(), std::move(name), std::move(r)};
     // Runs at once up to its first wait, like a call.
     e.routine.handle().resume();
     if (e.routine.done()) return e.id;
+    arm(e);
     RoutineId id = e.id;
     new_routines_.push_back(std::move(e));
     return id;
@@ -293,24 +337,22 @@ bool World::routine_running(const Component& owner, std::string_view name) const
 }
 
 void World::invoke(Component& owner, std::string method, double delay, double period, bool repeating) {
-    Timer t;
+    Timer t = make_timer(delay);
     t.owner = owner.ref();
     t.has_owner = true;
     t.method = std::move(method);
-    t.remaining = delay;
     t.period = period;
     t.repeating = repeating;
     new_timers_.push_back(std::move(t));
 }
 
 void World::after(Component* owner, double delay, std::function<void()> fn) {
-    Timer t;
+    Timer t = make_timer(delay);
     if (owner) {
         t.owner = owner->ref();
         t.has_owner = true;
     }
     t.fn = std::move(fn);
-    t.remaining = delay;
     new_timers_.push_back(std::move(t));
 }
 
@@ -328,7 +370,12 @@ bool World::is_invoking(const Component& owner, std::string_view method) const {
     return false;
 }
 
-void World::run_timers(double dt) {
+void World::run_timers() {
+    // Everything started before this pass takes part; whatever the pass starts waits for the next.
+    for (auto& e : new_routines_) routines_.push_back(std::move(e));
+    new_routines_.clear();
+    for (auto& t : new_timers_) timers_.push_back(std::move(t));
+    new_timers_.clear();
     running_timers_ = true;
     for (size_t i = 0; i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
@@ -337,16 +384,13 @@ void World::run_timers(double dt) {
             e.owner.reset();
             continue;
         }
+        if (!routine_ready(e)) continue;
         auto& p = e.routine.handle().promise();
-        if (p.wait_frames > 0) {
-            if (--p.wait_frames > 0) continue;
-        } else if (p.wait_seconds > 0) {
-            p.wait_seconds -= dt;
-            if (p.wait_seconds > 1e-9) continue;
-        }
         p.wait_seconds = 0;
+        p.wait_frames = 0;
         e.routine.handle().resume();
         if (e.routine.done()) e.owner.reset();
+        else arm(e);
     }
     routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const RoutineEntry& e) { return !e.owner.alive(); }),
                     routines_.end());
@@ -357,24 +401,22 @@ void World::run_timers(double dt) {
             timers_[i].dead = true;
             continue;
         }
-        timers_[i].remaining -= dt;
-        if (timers_[i].remaining > 1e-9) continue;
+        if (clock.frame <= timers_[i].since_frame || clock.time < timers_[i].due - kTimeSlack) continue;
         // copy what the call needs: it may add timers
         Ref<Component> owner = timers_[i].owner;
         std::string method = timers_[i].method;
         std::function<void()> fn = timers_[i].fn;
-        if (timers_[i].repeating) timers_[i].remaining += std::max(timers_[i].period, 0.0);
-        else timers_[i].dead = true;
+        if (timers_[i].repeating) {
+            timers_[i].due += std::max(timers_[i].period, 0.0);
+            timers_[i].since_frame = clock.frame; // at most once per frame
+        } else {
+            timers_[i].dead = true;
+        }
         if (fn) fn();
         else if (Component* c = owner.get()) c->call(method);
     }
     timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [](const Timer& t) { return t.dead; }), timers_.end());
     running_timers_ = false;
-
-    for (auto& e : new_routines_) routines_.push_back(std::move(e));
-    new_routines_.clear();
-    for (auto& t : new_timers_) timers_.push_back(std::move(t));
-    new_timers_.clear();
 }
 
 // ---------------------------------------------------------------- the frame
@@ -402,7 +444,7 @@ void World::run_starts() {
 void World::run_updates(float dt) {
     for (size_t i = 0; i < updaters_.size(); ++i) {
         Component* c = updaters_[i];
-        if (c->removed_ || !c->started_ || !c->active_and_enabled()) continue;
+        if (!c || c->removed_ || !c->started_ || !c->active_and_enabled()) continue;
         c->update(dt);
     }
 }
@@ -413,7 +455,7 @@ void World::run_gui() {
         gui_events_.pop_front();
         for (size_t i = 0; i < gui_receivers_.size(); ++i) {
             Component* c = gui_receivers_[i];
-            if (!c->removed_ && c->started_ && c->active_and_enabled()) c->on_gui(e);
+            if (c && !c->removed_ && c->started_ && c->active_and_enabled()) c->on_gui(e);
         }
     }
 }
@@ -426,7 +468,7 @@ void World::run_fixed_steps(float dt) {
     while (fixed_accum_ >= fd && steps < kMaxSteps) {
         for (size_t i = 0; i < fixed_updaters_.size(); ++i) {
             Component* c = fixed_updaters_[i];
-            if (!c->removed_ && c->started_ && c->active_and_enabled()) c->fixed_update(fd);
+            if (c && !c->removed_ && c->started_ && c->active_and_enabled()) c->fixed_update(fd);
         }
         fixed_accum_ -= fd;
         ++steps;
@@ -459,7 +501,7 @@ void World::step_frame(float real_dt) {
     run_starts();
     run_updates(dt);
     run_gui();
-    run_timers(dt);
+    run_timers();
     tweens_->step(dt);
     run_fixed_steps(dt);
     physics_->dispatch_contacts();
@@ -530,7 +572,8 @@ public:
         ctx_.resolve = [this](const std::string& path, Node* self) { return resolve(path, self); };
     }
 
-    std::unique_ptr<Node> build(const pugi::xml_node& x, int depth = 0) {
+    // x by value: template_root hands out one shared handle that a nested <use> overwrites.
+    std::unique_ptr<Node> build(pugi::xml_node x, int depth = 0) {
         if (depth > 64) {
             log_error(label_ + ": nesting too deep");
             return nullptr;
@@ -592,8 +635,16 @@ public:
         c->type_ = t;
         c->node_ = &n;
         ctx_.self = &n;
+        // A second value for one field is refused: reference fixes of the first still point
+        // into the field's storage, which a second parse of a list would reallocate.
+        std::vector<std::string> seen;
         auto set_field = [&](const std::string& fname, const std::string& value) {
             if (fname == "type") return;
+            if (std::find(seen.begin(), seen.end(), fname) != seen.end()) {
+                log_error(label_ + ": " + n.name + "/" + type + "." + fname + ": given twice, the first value stays");
+                return;
+            }
+            seen.push_back(fname);
             if (fname == "enabled") {
                 c->enabled_ = value != "false" && value != "0";
                 return;
@@ -735,6 +786,7 @@ Node* World::clone(const Node& source, Node* parent, bool keep_world) {
             if (f.remap) f.remap(*c, map);
     vec3 wp = source.position();
     quat wr = source.rotation();
+    vec3 ws = source.lossy_scale();
     if (parent) {
         raw->parent_ = parent;
         parent->children_.push_back(std::move(n));
@@ -743,9 +795,12 @@ Node* World::clone(const Node& source, Node* parent, bool keep_world) {
     }
     raw->set_world_recursive(this);
     raw->mark_dirty();
-    if (keep_world && parent) {
+    if (keep_world) { // also at the root: the source may sit under a moved or scaled parent
         raw->set_position(wp);
         raw->set_rotation(wr);
+        vec3 ps = parent ? parent->lossy_scale() : vec3(1.0f);
+        raw->set_local_scale(vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                                  ps.z != 0 ? ws.z / ps.z : ws.z));
     }
     awake_batch(*raw);
     on_hierarchy_activated(*raw);

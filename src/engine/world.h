@@ -125,22 +125,31 @@ private:
     friend class Component;
     friend class SceneBuilder;
 
+    // Waits are kept as a game-time deadline plus the frame they began in, so a wait counts
+    // from the moment it was asked for, whichever stage of the frame (or none) asked.
     struct RoutineEntry {
         RoutineId id;
         Ref<Component> owner;
         std::string name;
         Routine routine;
+        uint64_t since_frame = 0; // frame of the last suspension: never resumed in that frame
+        double due = 0.0;         // game time of the end of a seconds wait
     };
     struct Timer {
         Ref<Component> owner; // empty: engine-owned (delayed destroy)
         bool has_owner = false;
         std::string method;
         std::function<void()> fn;
-        double remaining = 0.0;
+        double due = 0.0;         // game time it fires at
+        uint64_t since_frame = 0; // frame it was set (or last fired) in
         double period = 0.0;
         bool repeating = false;
         bool dead = false;
     };
+    void arm(RoutineEntry& e);
+    bool routine_ready(RoutineEntry& e) const;
+    Timer make_timer(double delay);
+    void notify_destroy(Component& c);
 
     void attach_root(std::unique_ptr<Node> n);
     void register_component(Component& c);
@@ -150,7 +159,7 @@ private:
     void run_starts();
     void run_updates(float dt);
     void run_gui();
-    void run_timers(double dt);
+    void run_timers();
     bool resume(RoutineEntry& e);
     void run_fixed_steps(float dt);
     void flush_destroys();
@@ -172,7 +181,7 @@ private:
     std::vector<Timer> timers_;
     std::vector<Timer> new_timers_;
     std::vector<Ref<Node>> destroy_queue_;
-    std::vector<Component*> component_removals_;
+    std::vector<Ref<Component>> component_removals_;
     std::deque<GuiEvent> gui_events_;
     std::string scene_name_;
     std::string pending_scene_;
