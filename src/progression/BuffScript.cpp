@@ -1,11 +1,12 @@
-// Scripted runs: "T add-buff ID" starts a timed buff (debug runs only) and the report lists the
-// running ones, so a run can show a buff's effect from start to end.
+// Scripted runs: "T add-buff ID" starts a timed buff (debug runs only); the report lists the
+// running ones and the launcher factors, so a run can show a buff's effect.
 #include <string>
 #include <vector>
 
 #include "app/report.h"
 #include "app/script.h"
 #include "engine/log.h"
+#include "progression/BuffChain.h"
 #include "progression/EventDataManage.h"
 #include "tables/table_reader.h"
 
@@ -37,6 +38,13 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
             for (const auto& e : events->_save_list)
                 list.push_back({{"buff_id", e.buff_id}, {"remaining_seconds", e.RemainingTime()}});
         return list;
+    });
+    // The launcher factors as the chain gives them now, so a run shows what a buff changed.
+    orbit::add_report_field("buff_factors", [] {
+        return nlohmann::json{{"missile_damage", BuffChain::MissileDamageFactor()},
+                              {"missile_range", BuffChain::MissileRangeFactor()},
+                              {"missile_frequency", BuffChain::MissileFrequencyFactor()},
+                              {"skill_cd_speed", BuffChain::SkillCdSpeed()}};
     });
     return true;
 }();

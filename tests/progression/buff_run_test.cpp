@@ -60,6 +60,12 @@ TEST_F(BuffRun, AddBuffStartsAndExtendsATimedBuffThatSurvivesARestart) {
     EXPECT_GE(left, 1195) << "started twice: twice the shipped 600 s";
     EXPECT_LE(left, 1200);
     EXPECT_EQ(r.report["buffs"][1]["buff_id"], 3001);
+    // The shipped FastAttack doubles the firing rate, QuickFilling the cooldown speed; damage and
+    // range are untouched.
+    EXPECT_EQ(r.report["buff_factors"]["missile_frequency"], 2.0);
+    EXPECT_EQ(r.report["buff_factors"]["skill_cd_speed"], 2.0);
+    EXPECT_EQ(r.report["buff_factors"]["missile_damage"], 1.0);
+    EXPECT_EQ(r.report["buff_factors"]["missile_range"], 1.0);
 
     auto again = run("9 quit\n", "");
     ASSERT_EQ(again.exit_code, 0) << again.output;
@@ -78,6 +84,7 @@ TEST_F(BuffRun, AddBuffNeedsDebugAndAnIntegerId) {
     auto none = run("10 quit\n", "");
     ASSERT_EQ(none.exit_code, 0) << none.output;
     EXPECT_EQ(none.report["buffs"], nlohmann::json::array());
+    EXPECT_EQ(none.report["buff_factors"]["missile_frequency"], 1.0);
 }
 
 } // namespace
