@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/log.h"
 #include "engine/node.h"
 
 namespace eng {
@@ -42,6 +43,10 @@ std::vector<std::string> Registry::names() const {
     std::vector<std::string> out;
     for (auto& [k, v] : by_name_) out.push_back(k);
     return out;
+}
+
+void log_bad_argument(std::string_view method, const std::any& a) {
+    log_error("call " + std::string(method) + ": argument of type " + a.type().name() + " does not fit; default used");
 }
 
 // ---- field text forms

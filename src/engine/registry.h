@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -16,6 +17,27 @@ namespace eng {
 
 class Component;
 class Node;
+
+// Arguments of calls by name arrive in a std::any. A literal or a number of a neighbouring type
+// (send("Say", "hi") to a string parameter, 2 to a float one) is converted rather than
+// silently replaced by an empty value.
+template <class Arg>
+bool any_to(const std::any& a, Arg& out) {
+    if constexpr (std::is_same_v<Arg, std::string>) {
+        if (auto* p = std::any_cast<const char*>(&a)) return (out = *p ? *p : ""), true;
+        if (auto* p = std::any_cast<char*>(&a)) return (out = *p ? *p : ""), true;
+        if (auto* p = std::any_cast<std::string_view>(&a)) return (out = std::string(*p)), true;
+    } else if constexpr (std::is_arithmetic_v<Arg>) {
+        if (auto* p = std::any_cast<int>(&a)) return (out = static_cast<Arg>(*p)), true;
+        if (auto* p = std::any_cast<int64_t>(&a)) return (out = static_cast<Arg>(*p)), true;
+        if (auto* p = std::any_cast<unsigned>(&a)) return (out = static_cast<Arg>(*p)), true;
+        if (auto* p = std::any_cast<float>(&a)) return (out = static_cast<Arg>(*p)), true;
+        if (auto* p = std::any_cast<double>(&a)) return (out = static_cast<Arg>(*p)), true;
+        if (auto* p = std::any_cast<bool>(&a)) return (out = static_cast<Arg>(*p)), true;
+    }
+    return false;
+}
+void log_bad_argument(std::string_view method, const std::any& a);
 
 struct FieldInfo {
     std::string name;
@@ -85,9 +107,12 @@ public:
     template <class A>
     TypeBuilder& method(std::string name, void (T::*fn)(A)) {
         using Arg = std::decay_t<A>;
-        type_->methods[std::move(name)] = [fn](Component& c, const std::any& a) {
-            if (auto* v = std::any_cast<Arg>(&a)) (static_cast<T&>(c).*fn)(*v);
-            else (static_cast<T&>(c).*fn)(Arg{});
+        std::string n = name;
+        type_->methods[std::move(name)] = [fn, n](Component& c, const std::any& a) {
+            if (auto* v = std::any_cast<Arg>(&a)) return (static_cast<T&>(c).*fn)(*v);
+            Arg v{};
+            if (a.has_value() && !any_to(a, v)) log_bad_argument(n, a);
+            (static_cast<T&>(c).*fn)(v);
         };
         return *this;
     }

@@ -198,9 +198,10 @@ void World::notify_destroy(Component& c) {
 }
 
 void World::finish_node(Node& n) {
-    for (auto& ch : n.children_) finish_node(*ch);
-    for (auto& cp : n.components_) {
-        Component& c = *cp;
+    // by index: a hook may add children or components here, and they go down with the node
+    for (size_t i = 0; i < n.children_.size(); ++i) finish_node(*n.children_[i]);
+    for (size_t i = 0; i < n.components_.size(); ++i) {
+        Component& c = *n.components_[i];
         if (c.enabled_notified_) {
             c.enabled_notified_ = false;
             c.on_disable();

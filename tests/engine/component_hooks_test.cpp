@@ -53,6 +53,8 @@ public:
     }
     void Ping() { trace().push_back(label + ".Ping"); }
     void Say(std::string s) { got = s; }
+    void Scale(float f) { scale = f; }
+    float scale = 0;
 };
 // Same hooks, but its first-frame hook must run before everyone else's.
 class EarlyProbe : public HookProbe {};
@@ -73,7 +75,7 @@ public:
 
 eng::TypeBuilder<HookProbe> reg_probe("HookProbe", [](auto& t) {
     t.field("label", &HookProbe::label).field("value", &HookProbe::value);
-    t.method("Ping", &HookProbe::Ping).method("Say", &HookProbe::Say);
+    t.method("Ping", &HookProbe::Ping).method("Say", &HookProbe::Say).method("Scale", &HookProbe::Scale);
 });
 eng::TypeBuilder<EarlyProbe> reg_early("HookEarlyProbe", [](auto& t) {
     t.field("label", &EarlyProbe::label);
@@ -254,6 +256,16 @@ TEST_F(EngineHooks, SendCallsTheOperationOnOwnObjectAndSubtreeSkippingOthers) {
     EXPECT_EQ(grand->get_component<HookProbe>()->got, "hello");
     grand->send("Say");
     EXPECT_EQ(grand->get_component<HookProbe>()->got, "");
+    // a literal for a string, an int for a float: converted, not dropped
+    grand->send("Say", "literal");
+    EXPECT_EQ(grand->get_component<HookProbe>()->got, "literal");
+    grand->send("Scale", 2);
+    EXPECT_EQ(grand->get_component<HookProbe>()->scale, 2.0f);
+    grand->send("Scale", 0.5);
+    EXPECT_EQ(grand->get_component<HookProbe>()->scale, 0.5f);
+    grand->send("Scale", std::string("3")); // no conversion from text: logged, default used
+    EXPECT_EQ(grand->get_component<HookProbe>()->scale, 0.0f);
+    EXPECT_TRUE(eng::log_contains("Scale"));
 }
 
 TEST_F(EngineHooks, RemoveComponentStopsItAtOnceAndDestroysItAtTheEndOfTheFrame) {

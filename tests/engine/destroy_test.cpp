@@ -52,6 +52,16 @@ public:
     }
 };
 eng::TypeBuilder<Ticker> reg_ticker("DestroyTicker", nullptr);
+// Leaves something behind on its own node while going down.
+class Litterer : public eng::Component {
+public:
+    void on_destroy() override {
+        node().add_component<Ticker>();
+        world().create_node("Debris", &node())->add_component<Mortal>();
+    }
+    bool wants_update() const override { return false; }
+};
+eng::TypeBuilder<Litterer> reg_litterer("DestroyLitterer", nullptr);
 eng::TypeBuilder<Mortal> reg_mortal("DestroyMortal", nullptr);
 eng::TypeBuilder<Chaser> reg_chaser("DestroyChaser", [](auto& t) { t.field("target", &Chaser::target); });
 
@@ -146,6 +156,19 @@ TEST_F(EngineDestroy, DestroyNowFromAFrameHookSkipsNobodyElse) {
         }
         frame();
         EXPECT_EQ(c->ticks, 3);
+    }
+}
+
+TEST_F(EngineDestroy, WhatADestroyHookAddsToItsNodeGoesDownWithIt) {
+    for (bool at_once : {false, true}) {
+        eng::Node* n = w().create_node("N");
+        for (int i = 0; i < 8; ++i) n->add_component<Mortal>(); // a full list: adding reallocates
+        n->add_component<Litterer>();
+        if (at_once) w().destroy_now(n);
+        else w().destroy(n);
+        frame();
+        frame();
+        EXPECT_EQ(w().node_count(), 0u);
     }
 }
 
