@@ -2,6 +2,7 @@
 // lookups, bad rows, and the shipped tables being whole enough for the progression to work.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -250,6 +251,16 @@ TEST_F(ShippedProgressionTables, LoadCleanAndHangTogether) {
     ASSERT_TRUE(planets.ReadPlanetDataFile("Xml/星球表"));
     for (const auto& p : planets.GetAllData())
         for (int id : p.Event_list) EXPECT_NE(events->GetData(id), nullptr) << "planet " << p.ID << " event " << id;
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShippedProgressionTablesFresh, MatchTheirGenerator) {
+    if (std::system("python3 --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 to run the generator";
+    std::string cmd = std::string("python3 '") + ORBIT_SOURCE_ASSETS + "/../tools/gen_progression_tables.py' --check";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/gen_progression_tables.py and commit its output";
 }
 
 } // namespace
