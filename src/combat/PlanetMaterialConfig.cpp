@@ -1,65 +1,105 @@
 #include "combat/PlanetMaterialConfig.h"
 
-#include "combat/PlanetView.h"
+#include "combat/ChangePlanet.h"
+#include "combat/DF_28Controller.h"
+#include "combat/DecorativePlanetController.h"
+#include "core/PlayerDataManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
-#include "engine/render_components.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "ui/UIManagerData.h"
 
-PlanetMaterialConfig* PlanetMaterialConfig::_instance = nullptr;
+PlanetMaterialConfig* PlanetMaterialConfig::_Instance = nullptr;
+std::function<void()> PlanetMaterialConfig::on_resume_combat;
+std::function<void()> PlanetMaterialConfig::on_arrival_ships;
+std::function<void()> PlanetMaterialConfig::on_arrival_screens;
 
 static eng::TypeBuilder<PlanetMaterialConfig> reg("PlanetMaterialConfig", [](auto& t) {
-    t.field("planet_template", &PlanetMaterialConfig::planet_template)
+    t.field("_create_planet", &PlanetMaterialConfig::_create_planet)
+        .field("planet_template", &PlanetMaterialConfig::_create_planet)
         .field("look_count", &PlanetMaterialConfig::look_count)
+        .method("CreateNewPlanet", &PlanetMaterialConfig::CreateNewPlanet)
+        .method("MovePlanet", &PlanetMaterialConfig::MovePlanet)
         .method("MoveCompleteIn", &PlanetMaterialConfig::MoveCompleteIn)
         .order(5);
 });
 
-void PlanetMaterialConfig::awake() { _instance = this; }
+void PlanetMaterialConfig::awake() {
+    _Instance = this;
+    planet_looks::register_generators();
+    if (PlanetConfig.empty()) PlanetConfig = planet_looks::make_looks(look_count);
+}
+
 void PlanetMaterialConfig::on_destroy() {
-    if (_instance == this) _instance = nullptr;
+    if (_Instance == this) _Instance = nullptr;
 }
 
-void PlanetMaterialConfig::start() {
-    if (eng::Node* cur = world().find("当前星球对象")) ApplyLook(*cur, current_look);
-}
-
-void PlanetMaterialConfig::ApplyLook(eng::Node& root, int look_id) {
-    eng::Node* body = root.find_child("星球");
-    if (!body) return;
-    if (auto* mr = body->get_component<eng::MeshRenderer>()) {
-        mr->texture_name = "planet:" + std::to_string(look_id);
-        mr->texture = eng::AssetLibrary::get().image(mr->texture_name);
-    }
-    if (auto* pv = body->get_component<PlanetView>()) pv->CurrentPlanetSkinID = std::to_string(look_id);
+const PlanetConfigStruct::PlanetConfig* PlanetMaterialConfig::FindLook(const std::string& id) const {
+    for (const auto& c : PlanetConfig)
+        if (c.PlanetID == id) return &c;
+    return nullptr;
 }
 
 void PlanetMaterialConfig::CreateNewPlanet() {
     auto& w = world();
-    const auto* start_path = w.paths().get("PlanetIn_1");
-    eng::vec3 start = start_path && !start_path->empty() ? start_path->front() : eng::vec3(0, 30, 0);
-    eng::Node* planet = w.instantiate(planet_template, start, eng::quat(1, 0, 0, 0));
+    // The old set has left with the old planet.
+    if (auto* deco = DecorativePlanetController::_instance) deco->ClearDecorativePlanet();
+    const auto* in1 = w.paths().get("PlanetIn_1");
+    eng::vec3 start = in1 && !in1->empty() ? in1->front() : eng::vec3(0, 30, 0);
+    eng::Node* planet = w.instantiate(_create_planet, start, eng::quat(1, 0, 0, 0));
     if (!planet) return;
     planet->name = "当前星球对象";
-    current_look = current_look % look_count + 1;
-    ApplyLook(*planet, current_look);
+    if (eng::Node* body = planet->find_child("星球")) {
+        if (auto* cp = body->get_component<ChangePlanet>()) cp->Change();
+        // The people's spawn points are placed here once the population exists.
+    }
+    invoke("MovePlanet", 1.0);
+    if (auto* deco = DecorativePlanetController::_instance) deco->CreateDecorativePlanet();
+}
+
+void PlanetMaterialConfig::MovePlanet() {
+    auto& w = world();
+    eng::Node* planet = w.find("当前星球对象");
+    if (!planet) return;
     std::string path = "PlanetIn_" + std::to_string(w.random.range_int(0, 3));
-    if (const auto* pts = w.paths().get(path)) {
-        eng::TweenSpec spec;
-        spec.points = *pts;
-        spec.duration = 2.0f;
-        spec.callback_target = ref();
-        spec.on_complete = "MoveCompleteIn";
-        w.tweens().move(*planet, std::move(spec));
-    } else {
+    const auto* pts = w.paths().get(path);
+    if (!pts) {
+        eng::log_error("missing path " + path);
         planet->set_position(eng::vec3(0.0f));
         MoveCompleteIn();
+        return;
     }
+    eng::TweenSpec spec;
+    spec.points = *pts;
+    spec.from_current = true; // no jump to the path's start
+    spec.duration = 2.0f;
+    spec.ease = eng::Ease::Linear;
+    spec.facing = eng::Facing::None;
+    spec.callback_target = ref();
+    spec.on_complete = "MoveCompleteIn";
+    w.tweens().move(*planet, std::move(spec));
+}
+
+void PlanetMaterialConfig::ResumeCombat() {
+    if (eng::Node* rocket = eng::world().find("PF_Rocket_Node"))
+        if (auto* launcher = rocket->get_component<DF_28Controller>()) {
+            launcher->set_enabled(true);
+            launcher->IS_Shooting = true;
+        }
+    if (on_resume_combat) on_resume_combat();
 }
 
 void PlanetMaterialConfig::MoveCompleteIn() {
     eng::log("MoveCompleteIn");
-    // Combat resumes on arrival; the launchers and the airship scheduler restart here too.
+    ++planets_arrived;
+    ResumeCombat();
+    if (on_arrival_ships) on_arrival_ships();
+    if (on_arrival_screens) on_arrival_screens();
+    if (auto* ui = UIManagerData::_instance) {
+        ui->NextPlanet_An();
+        // the next planet's success screen may open again
+        ui->is_Settlement = false;
+    }
 }

@@ -1,195 +1,447 @@
 #include "ui/UIManagerData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
-#include "combat/PlanetView.h"
 #include "app/report.h"
+#include "combat/DecorativePlanetController.h"
+#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
-#include "engine/input.h"
+#include "core/PrefKeys.h"
 #include "engine/log.h"
 #include "engine/node.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
-#include "engine/render/render_types.h"
 #include "engine/render_components.h"
-#include "engine/ui_text.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "tables/PlanentDataMaganer.h"
+#include "tables/ReadTextConfig.h"
+#include "tables/text_ids.h"
+#include "ui/UIScene.h"
 
-UIManagerData* UIManagerData::_instance = nullptr;
+UIManagerData* UIManagerData::Instence = nullptr;
+std::function<bool()> UIManagerData::other_window_open;
+std::function<void(int)> UIManagerData::guide_event;
+std::function<void()> UIManagerData::on_next_planet_screens;
 
 static eng::TypeBuilder<UIManagerData> reg("UIManagerData", [](auto& t) {
-    t.method("OnNextPlanet", &UIManagerData::OnNextPlanet)
+    t.field("NextPlanetRoot", &UIManagerData::NextPlanetRoot)
+        .field("SuccesImage", &UIManagerData::SuccesImage)
+        .field("NextButton", &UIManagerData::NextButton)
+        .field("OverPlane", &UIManagerData::OverPlane)
+        .field("Close_Button_01", &UIManagerData::Close_Button_01)
+        .field("Close_Button_02", &UIManagerData::Close_Button_02)
+        .field("_win_effect_0", &UIManagerData::_win_effect_0)
+        .field("_win_effect_1", &UIManagerData::_win_effect_1)
+        .field("_win_effect_2", &UIManagerData::_win_effect_2)
+        .method("NextPlanet", &UIManagerData::NextPlanet)
+        .method("OnNextPlanet", &UIManagerData::NextPlanet)
+        .method("NextPlanet_An", &UIManagerData::NextPlanet_An)
+        .method("CloseNextPlane", &UIManagerData::CloseNextPlane)
+        .method("CloseNextPlane_An", &UIManagerData::CloseNextPlane_An)
         .method("ShowOfflineGold", &UIManagerData::ShowOfflineGold)
+        .method("ReceiveOfflineGold", &UIManagerData::ReceiveOfflineGold)
+        .method("PlayBackMusic", &UIManagerData::PlayBackMusic)
         .order(20);
 });
 
-std::string UIManagerData::UnitConversion(int64_t value) {
-    if (value <= 1000) return std::to_string(value);
-    static const struct {
-        double div;
-        const char* unit;
-    } units[] = {{1e12, "T"}, {1e9, "B"}, {1e6, "M"}, {1e3, "K"}};
-    for (auto& u : units) {
-        if (static_cast<double>(value) > u.div || u.div == 1e3) {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.4f", static_cast<double>(value) / u.div);
-            std::string s(buf);
-            if (s.size() > 5) s.resize(5);
-            if (s.back() == '.') s.pop_back();
-            return s + u.unit;
-        }
-    }
-    return std::to_string(value);
+namespace {
+
+const eng::vec4 kYellow(1.0f, 0.86f, 0.2f, 1.0f);
+
+// The platform's general float form: up to 7 significant digits, no trailing zeros.
+std::string general_float(float x) {
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.7g", double(x));
+    std::string s(buf);
+    for (char& c : s)
+        if (c == 'e') c = 'E';
+    return s;
 }
 
+void set_active(const eng::Ref<eng::Node>& n, bool on) {
+    if (eng::Node* p = n.get()) p->set_active(on);
+}
+
+void guide(int step) {
+    if (UIManagerData::guide_event) UIManagerData::guide_event(step);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- text helpers
+
+std::string UIManagerData::UnitConversion(float x) {
+    if (!(x > 1000.0f)) return general_float(x);
+    float q;
+    const char* unit;
+    if (x < 1e6f) {
+        q = x / 1000.0f;
+        unit = "K";
+    } else if (x < 1e9f) {
+        q = x / 1e6f;
+        unit = "M";
+    } else if (x < 1e12f) {
+        q = x / 1e9f;
+        unit = "B";
+    } else {
+        q = x / 1e12f;
+        unit = "T";
+    }
+    std::string s = general_float(q);
+    if (s.size() > 5) s.resize(5);
+    return s + unit;
+}
+
+std::string UIManagerData::ToDate(float seconds, int form) {
+    double s = std::isfinite(seconds) ? std::max(0.0, double(seconds)) : 0.0;
+    long long whole = static_cast<long long>(s);
+    int hh = int((whole / 3600) % 24), mm = int((whole / 60) % 60), ss = int(whole % 60);
+    char buf[16];
+    switch (form) {
+    case 1: std::snprintf(buf, sizeof buf, "%02d:%02d", hh, mm); break;
+    case 2: std::snprintf(buf, sizeof buf, "%02d:%02d", mm, ss); break;
+    default:
+        if (form != 0) eng::log_error("类型错误");
+        std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hh, mm, ss);
+        break;
+    }
+    return buf;
+}
+
+float UIManagerData::ToSeconds(std::chrono::duration<double> span) {
+    return static_cast<float>(std::nearbyint(span.count())); // halves to even
+}
+
+std::string UIManagerData::StrLineFeed(const std::string& s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\\' && i + 1 < s.size() && s[i + 1] == 'n') {
+            out += '\n';
+            ++i;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+void UIManagerData::SetRectTransformSize(eng::Node& rect, eng::vec2 size) { eng::ui::set_rect_size(rect, size); }
+
+// ---------------------------------------------------------------- life
+
 void UIManagerData::awake() {
-    _instance = this;
+    Instence = this;
+    uIScene = _uiScene = node().get_component<UIScene>();
+    if (!uIScene) uIScene = _uiScene = UIScene::_instence;
     PlayerDataManager::on_gold_changed = [] {
-        if (_instance) _instance->CoinDisplay();
+        if (Instence) Instence->CoinDisplay();
     };
     PlayerDataManager::on_diamond_changed = [] {
-        if (_instance) _instance->DiamondDisplay();
+        if (Instence) Instence->DiamondDisplay();
     };
-    auto self = ref_as<UIManagerData>();
-    world().add_overlay_builder(100, [self](eng::FrameDraw& out) {
-        if (auto* ui = self.get(); ui && ui->active_and_enabled()) ui->draw(out);
-    });
+    set_active(NextPlanetRoot, false);
+    if (uIScene) set_active(uIScene->OfflinePlane, false);
 }
 
 void UIManagerData::on_destroy() {
-    if (_instance == this) _instance = nullptr;
+    if (Instence == this) Instence = nullptr;
+}
+
+void UIManagerData::wire_buttons() {
+    auto hook = [this](const eng::Ref<eng::Node>& n, void (UIManagerData::*fn)()) {
+        eng::Node* p = n.get();
+        auto* b = p ? p->get_component<eng::ui::Button>() : nullptr;
+        if (!b) return;
+        auto self = ref_as<UIManagerData>();
+        b->add_listener([self, fn] {
+            if (auto* ui = self.get()) (ui->*fn)();
+        });
+    };
+    hook(NextButton, &UIManagerData::NextPlanet);
+    hook(Close_Button_01, &UIManagerData::CloseNextPlane);
+    hook(Close_Button_02, &UIManagerData::CloseNextPlane);
+    if (uIScene) hook(uIScene->OfflineReceive, &UIManagerData::ReceiveOfflineGold);
 }
 
 void UIManagerData::start() {
+    wire_buttons();
     CoinDisplay();
     DiamondDisplay();
-    // Restarting on a planet already brought to zero: show its success panel again.
-    auto* p = PlayerDataManager::_instance;
-    if (p && p->CurrentPlanetHP == 0 && PlanetView::_Instance) {
-        PlanetView::_Instance->isMove = true;
-        PlanetView::_Instance->StopAllDFAS();
-        OpenSuccessWin(false);
-    }
+    // the skill bar shows its unlocked buttons here once the main window exists
     ShowOfflineGold();
+    auto* p = PlayerDataManager::_instance;
+    auto* table = PlanentDataMaganer::_instance;
+    // Destroyed before the last exit (and the collection not yet complete): back to its screen.
+    if (p && p->CurrentPlanetHP <= 0 && table) {
+        bool is_end = table->GetPlanetData(std::atoi(p->NextPlanetID.c_str())) == nullptr;
+        if (PlanetView::_Instance) PlanetView::_Instance->isMove = true;
+        OpenSuccessWin(is_end);
+        if (PlanetView::_Instance) PlanetView::_Instance->StopAllDFAS();
+    }
+    if (PlanetView::_Instance) PlanetView::_Instance->SetPlanetBloodNum();
+    bar_fill_ = startAllNumber > 0 ? float(double(startNowNumber) / double(startAllNumber)) : 0.0f;
 }
+
+void UIManagerData::on_app_pause(bool paused) {
+    if (paused) {
+        // delayed calls stand still in the background: this runs 2 s after play resumes
+        invoke("ShowOfflineGold", 2.0);
+    } else if (auto* p = PlayerDataManager::_instance) {
+        p->StopOfflineTime();
+    }
+}
+
+// ---------------------------------------------------------------- counters
+
+void UIManagerData::CoinDisplay() {
+    if (auto* p = PlayerDataManager::_instance; p && uIScene) UIScene::set_text(uIScene->CoinText, UnitConversion(float(p->GoldCoin)));
+}
+
+void UIManagerData::DiamondDisplay() {
+    if (auto* p = PlayerDataManager::_instance; p && uIScene)
+        UIScene::set_text(uIScene->DiamondText, UnitConversion(float(p->Diamond)));
+}
+
+void UIManagerData::startNumberInit(int64_t all, int64_t now) {
+    startAllNumber = all;
+    startNowNumber = std::max<int64_t>(now, 0);
+    if (!uIScene) return;
+    UIScene::set_text(uIScene->StartsNumberText, UnitConversion(float(startNowNumber)));
+    if (auto* p = PlayerDataManager::_instance)
+        UIScene::set_text(uIScene->PlanetNameText,
+                          ReadTextConfig::Text(text_ids::kTablePlanent, text_ids::kNamePrefix + p->CurrentPlanetID));
+}
+
+eng::Node* UIManagerData::clone_floating(const eng::Ref<eng::Node>& tmpl, const eng::Ref<eng::Node>& parent) {
+    eng::Node* t = tmpl.get();
+    eng::Node* under = parent.get();
+    if (!t || !under) return nullptr;
+    eng::Node* c = world().clone(*t, under, false);
+    c->set_active(true);
+    c->set_local_scale(eng::vec3(1.0f));
+    world().destroy(c, 1.0);
+    return c;
+}
+
+void UIManagerData::LowerNumber(int64_t lost, bool skill) {
+    startNowNumber = std::max<int64_t>(startNowNumber - lost, 0);
+    if (!uIScene) return;
+    UIScene::set_text(uIScene->StartsNumberText, UnitConversion(float(startNowNumber)));
+    eng::Node* c = clone_floating(uIScene->LowerNumberText, uIScene->LowerNumberParent);
+    if (!c) return;
+    c->set_local_position(eng::vec3(5.0f, 4.2f, 0.0f));
+    eng::Node* label = c->child_count() ? c->child(0) : c;
+    if (auto* t = UIScene::text_of(c)) {
+        t->set_text("-" + UnitConversion(float(lost)));
+        if (skill) t->set_color(kYellow);
+    }
+    if (auto* a = label->get_component<eng::ui::Animator>()) a->play(skill ? "PeopleNumberBigger" : "PeopleNumber");
+}
+
+void UIManagerData::GetRewards(const eng::vec3& point, int64_t gold, bool crit, int count) {
+    if (count <= 0 || !uIScene) return;
+    eng::Camera* cam = world().main_camera();
+    for (int i = 0; i < count; ++i) {
+        eng::Node* c = clone_floating(uIScene->RewardText, uIScene->RewardParent);
+        if (!c) return;
+        eng::Node* label = c->child_count() ? c->child(0) : c;
+        if (crit)
+            if (auto* t = label->get_component<eng::ui::Text>()) t->set_color(kYellow);
+        if (auto* a = label->get_component<eng::ui::Animator>()) a->play(crit ? "GoldNumberBig" : "GoldNumber");
+        eng::vec3 p = point;
+        if (count > 1) {
+            p.x += world().random.range_float(-1.5f, 1.5f);
+            p.y += world().random.range_float(-1.5f, 1.5f);
+        }
+        if (cam) {
+            eng::vec3 s = cam->world_to_screen(p);
+            c->set_position(eng::vec3(s.x, s.y, 0.0f));
+        }
+        if (auto* t = label->get_component<eng::ui::Text>()) t->set_text("G" + UnitConversion(float(gold)));
+    }
+}
+
+void UIManagerData::fixed_update(float dt) {
+    // critically damped follow of the people left, 0.05 s
+    float target = startAllNumber > 0 ? float(double(startNowNumber) / double(startAllNumber)) : 0.0f;
+    const float smooth = 0.05f;
+    float omega = 2.0f / smooth, x = omega * dt;
+    float e = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+    float change = bar_fill_ - target;
+    float temp = (bar_speed_ + omega * change) * dt;
+    bar_speed_ = (bar_speed_ - omega * temp) * e;
+    float out = target + (change + temp) * e;
+    if ((target - bar_fill_ > 0.0f) == (out > target)) {
+        out = target;
+        bar_speed_ = 0.0f;
+    }
+    bar_fill_ = out;
+    if (uIScene)
+        if (eng::Node* bar = uIScene->NumberProgressBar.get())
+            if (auto* img = bar->get_component<eng::ui::Image>()) img->set_fill(bar_fill_);
+    if (target <= 0.25f) guide(1001);
+}
+
+// ---------------------------------------------------------------- success screen
+
+void UIManagerData::play_canvas(const char* state, int layer) {
+    if (auto* a = node().get_component<eng::ui::Animator>()) a->play(state, layer);
+}
+
+void UIManagerData::OpenSuccessWin(bool is_End) {
+    // the screen is up or on its way; a second call (a hit on the fallen planet) changes nothing
+    success_open = true;
+    if (is_Settlement) return;
+    is_Settlement = true;
+    is_change = false;
+    success_is_end = is_End;
+    if (PlanetView::_Instance && PlanetView::_Instance->destroyed_runs > 0) ++planets_destroyed; // not a restart
+    guide(7);
+    start_routine(SuccessAn(is_End), "SuccessAn");
+    // the big-warship music stops here once sound exists
+}
+
+eng::Routine UIManagerData::SuccessAn(bool is_End) {
+    while (other_window_open && other_window_open()) co_await eng::wait_seconds(0.3);
+    set_active(NextPlanetRoot, true);
+    if (is_End) {
+        set_active(OverPlane, true);
+        set_active(SuccesImage, true);
+        set_active(NextButton, false);
+    } else {
+        set_active(NextButton, true);
+        if (eng::Node* b = NextButton.get(); b && b->child_count())
+            if (auto* t = b->child(0)->get_component<eng::ui::Text>())
+                t->set_text(ReadTextConfig::Text(text_ids::kTableUI, text_ids::ui::to_next_plant));
+        set_active(SuccesImage, true);
+        set_active(OverPlane, false);
+    }
+    start_routine(ShowWinEffect(), "ShowWinEffect");
+    // the occupy music and the background pause join here with the sound manager
+    if (is_play_end) is_play_end = false;
+    else play_canvas("NextPlanet", 2);
+}
+
+eng::Routine UIManagerData::ShowWinEffect() {
+    co_await eng::wait_seconds(0.4);
+    for (;;) {
+        const std::string* pick[3] = {&_win_effect_0, &_win_effect_1, &_win_effect_2};
+        const std::string& t = *pick[world().random.range_int(0, 3)];
+        eng::Camera* cam = world().main_camera();
+        if (cam && !t.empty()) {
+            eng::vec2 sp(world().random.range_float(0.2f, 0.8f) * float(world().screen_width()),
+                         world().random.range_float(0.2f, 0.8f) * float(world().screen_height()));
+            // 10 units in front of the camera, as far out as z = -20
+            eng::vec3 p = cam->screen_to_world(sp, std::abs(-20.0f - cam->node().position().z));
+            p.z = -20.0f;
+            if (eng::Node* fx = world().instantiate(t, p, eng::quat(1, 0, 0, 0))) world().destroy(fx, 2.0);
+        }
+        co_await eng::wait_seconds(0.4);
+    }
+}
+
+bool UIManagerData::next_button_shown() const {
+    eng::Node* b = NextButton.get();
+    return success_open && !is_change && b && b->active_in_hierarchy();
+}
+
+void UIManagerData::NextPlanet() {
+    if (is_change) return;
+    is_change = true;
+    // occupy music off, new-star jingle, background music back after it: with the sound manager
+    if (on_next_planet_screens) on_next_planet_screens(); // skill buttons hidden, auto-missile button back
+    if (success_is_end) {
+        // the last planet has no next one: stay and keep hitting it for gold
+        is_change = false;
+        CloseNextPlane();
+        return;
+    }
+    if (PlanetView::_Instance) PlanetView::_Instance->ChangePlant();
+    // the decorative bodies leave with the planet
+    if (auto* deco = DecorativePlanetController::_instance) deco->DecorativePlanetMoveOut();
+    play_canvas("CloseNextPlanet", 8);
+    stop_routine("ShowWinEffect");
+    success_open = false;
+    guide(8);
+}
+
+void UIManagerData::NextPlanet_An() {
+    play_canvas("None", 2);
+    play_canvas("EnterMainLevel", 0);
+}
+
+void UIManagerData::CloseNextPlane() {
+    is_Settlement = false;
+    success_open = false;
+    play_canvas("CloseNextPlanet", 8);
+    play_canvas("None", 2);
+    play_canvas("EnterMainLevel", 0);
+    stop_routine("ShowWinEffect");
+    stop_routine("SuccessAn");
+    if (PlanetView::_Instance) PlanetView::_Instance->Is_Game_Over = true;
+    PlanetMaterialConfig::ResumeCombat();
+}
+
+void UIManagerData::CloseNextPlane_An() {
+    set_active(NextPlanetRoot, false);
+    set_active(OverPlane, false);
+    set_active(SuccesImage, false);
+    set_active(NextButton, false);
+}
+
+// ---------------------------------------------------------------- offline gold
 
 void UIManagerData::ShowOfflineGold() {
     auto* p = PlayerDataManager::_instance;
     if (!p) return;
     int64_t gold = p->GetOfflineGold();
-    if (gold > 0) OfferOfflineGold(gold);
+    // Until the tutorial exists a missing step counts as done.
+    std::string g = world().prefs().get_string(PrefKeys::guide);
+    char* end = nullptr;
+    long step = g.empty() ? 30 : std::strtol(g.c_str(), &end, 10);
+    if (!g.empty() && (end == g.c_str() || *end != '\0')) step = 30;
+    if (gold > 0 && step >= 30) OfflineRevenue(gold);
     p->StarOfflineTime();
 }
 
-void UIManagerData::OfferOfflineGold(int64_t gold) {
+void UIManagerData::OfflineRevenue(int64_t gold) {
     eng::log("offline gold offered: " + std::to_string(gold));
+    offered_offline_gold += gold;
     orbit::report_counter("offline_gold_offered") += gold;
-    PlayerDataManager::_instance->ChangeGold(gold);
-    float s = float(world().screen_width()) / 540.0f;
-    floating_.push_back({"+G " + UnitConversion(gold), eng::vec2(270.0f * s, 300.0f * s), -1.5f,
-                         eng::vec4(1.0f, 0.85f, 0.3f, 1.0f), 40.0f * s});
+    if (!uIScene) return;
+    set_active(uIScene->OfflinePlane, true);
+    UIScene::set_text(uIScene->OfflineGoldText, "G" + UnitConversion(float(offered_offline_gold)));
+    play_canvas("OpenWindow", 1);
 }
 
-void UIManagerData::on_app_pause(bool paused) {
-    auto* p = PlayerDataManager::_instance;
-    if (paused) {
-        // runs 2 s after play resumes: delayed calls stand still in the background
-        invoke("ShowOfflineGold", 2.0);
-    } else if (p) {
-        p->StopOfflineTime();
-    }
+void UIManagerData::ReceiveOfflineGold() {
+    int64_t gold = offered_offline_gold;
+    offered_offline_gold = 0;
+    if (gold > 0)
+        if (auto* p = PlayerDataManager::_instance) p->ChangeGold(gold);
+    if (uIScene) set_active(uIScene->OfflinePlane, false);
 }
 
-void UIManagerData::CoinDisplay() {
-    if (auto* p = PlayerDataManager::_instance) coin_text_ = UnitConversion(p->GoldCoin);
+// ---------------------------------------------------------------- small things
+
+void UIManagerData::setUpGradeButton(bool ready) {
+    if (!uIScene) return;
+    set_active(uIScene->bt_upGradeLayer, !ready);
+    set_active(uIScene->sp_readyUpGrade, ready);
 }
 
-void UIManagerData::DiamondDisplay() {
-    if (auto* p = PlayerDataManager::_instance) diamond_text_ = UnitConversion(p->Diamond);
+void UIManagerData::ButtonAnimation(eng::Node* obj) {
+    if (!obj) return;
+    eng::ui::Animator* a = eng::ui::Animator::ensure_on(*obj, "UI/Anim/Button");
+    if (a) a->play("Click");
 }
 
-void UIManagerData::startNumberInit(int64_t total, int64_t) { total_people = total; }
-
-void UIManagerData::LowerNumber(int64_t killed, bool by_skill) {
-    float s = float(world().screen_width()) / 540.0f;
-    floating_.push_back({"-" + UnitConversion(killed), eng::vec2(270.0f * s, 150.0f * s), 0.0f,
-                         by_skill ? eng::vec4(1.0f, 0.55f, 0.2f, 1.0f) : eng::vec4(1.0f, 0.35f, 0.35f, 1.0f), 26.0f * s});
-}
-
-void UIManagerData::GetRewards(const eng::vec3& world_point, int64_t gold, bool crit, int texts) {
-    eng::Camera* cam = world().main_camera();
-    if (!cam || texts <= 0) return;
-    eng::vec3 sp = cam->world_to_screen(world_point);
-    float s = float(world().screen_width()) / 540.0f;
-    for (int i = 0; i < texts; ++i)
-        floating_.push_back({"G " + UnitConversion(gold / texts), eng::vec2(sp.x + 20.0f * s * float(i), sp.y), 0.0f,
-                             crit ? eng::vec4(1.0f, 0.84f, 0.2f, 1.0f) : eng::vec4(1.0f, 0.95f, 0.6f, 1.0f),
-                             (crit ? 30.0f : 24.0f) * s});
-}
-
-void UIManagerData::OpenSuccessWin(bool is_end) {
-    success_open = true;
-    success_is_end = is_end;
-}
-
-void UIManagerData::OnNextPlanet() {
-    if (!success_open) return;
-    success_open = false;
-    if (success_is_end) {
-        if (PlanetView::_Instance) PlanetView::_Instance->Is_Game_Over = true;
-        return;
-    }
-    if (PlanetView::_Instance) PlanetView::_Instance->ChangePlant();
-}
-
-eng::vec4 UIManagerData::next_button_rect() const {
-    float s = float(world().screen_width()) / 540.0f;
-    return eng::vec4(170.0f * s, 700.0f * s, 200.0f * s, 64.0f * s);
-}
-
-void UIManagerData::update(float dt) {
-    for (auto& f : floating_) {
-        f.age += dt;
-        f.pos.y -= 40.0f * dt * (float(world().screen_width()) / 540.0f);
-    }
-    std::erase_if(floating_, [](const Floating& f) { return f.age > 1.0f; });
-    if (!success_open) return;
-    auto& in = world().input();
-    bool pressed = in.key_pressed("n") || in.key_pressed("return");
-    if (in.pointer_up()) {
-        eng::vec4 r = next_button_rect();
-        eng::vec2 p = in.pointer_position();
-        pressed |= p.x >= r.x && p.x <= r.x + r.z && p.y >= r.y && p.y <= r.y + r.w;
-    }
-    if (pressed) OnNextPlanet();
-}
-
-void UIManagerData::draw(eng::FrameDraw& out) {
-    auto* p = PlayerDataManager::_instance;
-    float s = float(out.width) / 540.0f;
-    eng::vec4 white(1.0f), gold(1.0f, 0.85f, 0.3f, 1.0f), cyan(0.5f, 0.9f, 1.0f, 1.0f);
-    eng::draw_panel(out, eng::vec4(12 * s, 14 * s, 180 * s, 44 * s), eng::vec4(0.05f, 0.07f, 0.15f, 0.7f));
-    eng::draw_panel(out, eng::vec4(348 * s, 14 * s, 180 * s, 44 * s), eng::vec4(0.05f, 0.07f, 0.15f, 0.7f));
-    eng::draw_text(out, "G " + coin_text_, eng::vec2(28 * s, 22 * s), 26 * s, gold, 0);
-    eng::draw_text(out, "◆ " + diamond_text_, eng::vec2(512 * s, 22 * s), 26 * s, cyan, 2);
-    if (p) {
-        int64_t hp = p->CurrentPlanetHP;
-        float frac = total_people > 0 ? float(double(hp) / double(total_people)) : 0.0f;
-        eng::draw_panel(out, eng::vec4(120 * s, 80 * s, 300 * s, 16 * s), eng::vec4(0.1f, 0.1f, 0.18f, 0.8f));
-        eng::draw_panel(out, eng::vec4(120 * s, 80 * s, 300 * s * frac, 16 * s), eng::vec4(0.95f, 0.3f, 0.25f, 0.95f));
-        eng::draw_text(out, UnitConversion(hp) + " / " + UnitConversion(total_people), eng::vec2(270 * s, 100 * s), 20 * s, white, 1);
-        eng::draw_text(out, "#" + p->CurrentPlanetID, eng::vec2(270 * s, 54 * s), 20 * s, eng::vec4(0.8f, 0.85f, 1.0f, 0.9f), 1);
-    }
-    for (auto& f : floating_) {
-        eng::vec4 c = f.color;
-        c.a *= std::min(1.0f, 1.0f - f.age);
-        eng::draw_text(out, f.text, f.pos, f.px, c, 1);
-    }
-    if (success_open) {
-        eng::draw_panel(out, eng::vec4(70 * s, 360 * s, 400 * s, 440 * s), eng::vec4(0.04f, 0.06f, 0.14f, 0.88f));
-        eng::draw_text(out, success_is_end ? "ALL PLANETS TAKEN" : "PLANET DESTROYED", eng::vec2(270 * s, 420 * s), 34 * s, gold, 1);
-        eng::vec4 r = next_button_rect();
-        eng::draw_panel(out, r, eng::vec4(0.95f, 0.55f, 0.15f, 1.0f));
-        eng::draw_text(out, success_is_end ? "OK" : "NEXT", eng::vec2(r.x + r.z * 0.5f, r.y + 14 * s), 30 * s, white, 1);
-    }
+void UIManagerData::PlayBackMusic() {
+    // the background music resumes here with the sound manager
 }
