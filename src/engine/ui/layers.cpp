@@ -1,20 +1,24 @@
 #include "engine/ui/layers.h"
 
-#include <array>
 #include <initializer_list>
+#include <vector>
+
+#include "engine/ui/ui_system.h"
+#include "engine/world.h"
 
 namespace eng {
 namespace {
 
-std::array<std::string, kLayerCount>& table() {
-    static std::array<std::string, kLayerCount> t = [] {
-        std::array<std::string, kLayerCount> a;
-        a[kLayerDefault] = "Default";
-        a[kLayerUi] = "UI";
-        a[kLayerPeople] = "People";
-        a[kLayerPlanetPick] = "PlanetPick";
-        return a;
-    }();
+// The fixed names; names added at run time belong to the world, so a new world starts over.
+std::vector<std::string>& table() {
+    std::vector<std::string>& t = ui::system().layer_names;
+    if (t.empty()) {
+        t.resize(kLayerCount);
+        t[kLayerDefault] = "Default";
+        t[kLayerUi] = "UI";
+        t[kLayerPeople] = "People";
+        t[kLayerPlanetPick] = "PlanetPick";
+    }
     return t;
 }
 

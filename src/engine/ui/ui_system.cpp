@@ -61,6 +61,12 @@ FontSystem& fonts() {
 
 std::vector<UiHit> raycast(vec2 px) { return system().raycast(px); }
 bool is_over_ui(vec2 px) { return system().over_layer(px, kLayerUi); }
+std::vector<UiHit> UiRaycaster::hits(vec2 px) { return system().raycast(px); }
+bool UiRaycaster::over_layer(vec2 px, std::string_view layer_name) {
+    int l = layer_from_name(layer_name);
+    return l >= 0 && system().over_layer(px, l);
+}
+
 bool is_pointer_over_ui() { return is_over_ui(eng::world().input().pointer_position()); }
 
 // ---------------------------------------------------------------- canvases
@@ -183,6 +189,7 @@ void UiSystem::build(FrameDraw& out) {
         if (clip_empty(ctx.clip)) return false;
         if (ctx.alpha <= 0.0f) return false;
         if (mask && !mask->show_graphic) return true;
+        if (auto* b = n.get_component<Button>()) b->refresh_tint(); // fields may have been set directly
         for (auto& cp : n.components()) {
             if (cp->removed() || !cp->enabled()) continue;
             if (auto* g = dynamic_cast<Graphic*>(cp.get())) g->emit(ctx, out.overlay);

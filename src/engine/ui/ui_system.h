@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -76,6 +77,7 @@ public:
     ImagePtr radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise);
 
     World& world() { return world_; }
+    std::vector<std::string> layer_names; // the layer table (see layers.h)
 
 private:
     World& world_;
@@ -101,6 +103,12 @@ UiSystem& system(World& w);
 UiSystem& system(); // of eng::world()
 // The system while its world is alive (no creation): for hooks that run during teardown.
 std::shared_ptr<UiSystem> system_if_any(World& w);
+
+// The ray cast under the names the game's pointer checks use.
+struct UiRaycaster {
+    static std::vector<UiHit> hits(vec2 px);                                  // topmost first
+    static bool over_layer(vec2 px, std::string_view layer_name = "UI");      // any hit on that layer
+};
 
 // Ray cast of eng::world()'s UI at a window-pixel point, topmost first.
 std::vector<UiHit> raycast(vec2 px);

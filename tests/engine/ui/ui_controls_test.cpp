@@ -187,3 +187,46 @@ TEST_F(UiFixture, EngineUiButtonSceneCallsNeedAReadableTarget) {
 }
 
 } // namespace
+
+namespace {
+
+// Stands in for the launcher: on the press frame it asks whether the pointer is over the UI.
+class PressProbe : public eng::Component {
+public:
+    std::vector<bool> over;
+    void update(float) override {
+        if (eng::world().input().pointer_down()) over.push_back(eng::ui::UiRaycaster::over_layer(eng::world().input().pointer_position()));
+    }
+};
+eng::TypeBuilder<PressProbe> reg_probe("TestUiPressProbe", nullptr);
+
+TEST_F(UiFixture, EngineUiPointerCheckOnThePressFrame) {
+    // the probe is created before the canvas, so its frame hook runs first
+    scene(R"(<node name="Probe"><c type="TestUiPressProbe"/></node>)" + std::string(kScene));
+    auto* probe = comp<PressProbe>("Probe");
+    tap(vec2(270 - 50, 480)); // on the button
+    tap(vec2(20, 20));        // open space
+    node("C/Ok")->set_active(false);
+    tap(vec2(270 - 50, 480)); // the button is hidden now
+    EXPECT_EQ(probe->over, (std::vector<bool>{true, false, false}));
+    EXPECT_FALSE(eng::ui::UiRaycaster::over_layer(vec2(270 + 50, 480), "no such layer"));
+}
+
+TEST(EngineUiLayers, NamesAndMasks) {
+    eng::reset_world();
+    EXPECT_EQ(eng::layer_name(eng::kLayerUi), "UI");
+    EXPECT_EQ(eng::layer_from_name("PlanetPick"), 10);
+    EXPECT_EQ(eng::layer_mask({"PlanetPick"}), 1024u);
+    EXPECT_EQ(eng::layer_mask({"People", "PlanetPick", "nothing"}), 512u | 1024u);
+    EXPECT_FALSE(eng::set_layer_name(eng::kLayerUi, "Other")); // taken
+    EXPECT_FALSE(eng::set_layer_name(12, "UI"));               // the name is taken
+    EXPECT_FALSE(eng::set_layer_name(40, "Far"));
+    EXPECT_TRUE(eng::set_layer_name(20, "Viewer3D"));
+    EXPECT_EQ(eng::layer_from_name("Viewer3D"), 20);
+    EXPECT_TRUE(eng::set_layer_name(20, "Viewer3D")); // again: no change
+    eng::reset_world(); // names added at run time go with the engine
+    EXPECT_EQ(eng::layer_from_name("Viewer3D"), -1);
+    EXPECT_EQ(eng::layer_from_name("UI"), eng::kLayerUi);
+}
+
+} // namespace
