@@ -582,7 +582,9 @@ ImageData make_starfield(int width, int height, uint32_t seed) {
     Pcg32 rng(seed, 9);
     uint32_t s0 = hash_combine(seed, 21), s1 = hash_combine(seed, 22), s2 = hash_combine(seed, 23);
     float hue = rng.range(0.0f, 1.0f);
-    glm::vec3 neb_a = hue_rotate(rgb(96, 46, 160), hue), neb_b = hue_rotate(rgb(30, 110, 170), hue);
+    // Two cloud colours and a brighter core colour, turned around the wheel per seed.
+    glm::vec3 neb_a = hue_rotate(rgb(110, 40, 150), hue), neb_b = hue_rotate(rgb(24, 96, 160), hue);
+    glm::vec3 neb_core = hue_rotate(rgb(230, 120, 170), hue);
     float scale = 1.0f / static_cast<float>(std::max(width, height));
 
     // The nebula is smooth, so it is computed at a quarter of the size and interpolated.
@@ -591,17 +593,27 @@ ImageData make_starfield(int width, int height, uint32_t seed) {
     std::vector<glm::vec3> neb(static_cast<size_t>(nw) * static_cast<size_t>(nh));
     std::vector<float> density(neb.size());
     glm::vec2 off(rng.range(0.0f, 100.0f), rng.range(0.0f, 100.0f));
+    // A faint band across the sky, like the disc of a galaxy seen edge on.
+    float band_angle = rng.range(0.3f, 1.2f) * (rng.next_float() < 0.5f ? -1.0f : 1.0f);
+    glm::vec2 band_dir(std::cos(band_angle), std::sin(band_angle));
+    float band_off = rng.range(-0.15f, 0.15f);
     parallel_rows(nh, nw * 8, [&](int y) {
         for (int x = 0; x < nw; ++x) {
             glm::vec2 p = glm::vec2(static_cast<float>(x * q), static_cast<float>(y * q)) * scale * 2.2f + off;
-            glm::vec2 w(fbm(p * 1.5f, s0, {3, 2.0f, 0.5f}), fbm(p * 1.5f + glm::vec2(3.1f, 7.7f), s0 + 1, {3, 2.0f, 0.5f}));
-            float d = fbm(p + w * 0.9f, s1, {6, 2.0f, 0.55f});
-            float mixv = 0.5f + 0.5f * fbm(p * 0.8f + w, s2, {3, 2.0f, 0.5f});
-            float dust = smooth(0.15f, 0.5f, fbm(p * 3.0f + w * 0.5f, s2 + 5, {4, 2.0f, 0.5f}));
-            float dens = smooth(-0.05f, 0.7f, d) * (1.0f - 0.7f * dust);
+            glm::vec2 w(fbm(p * 1.2f, s0, {4, 2.0f, 0.5f}), fbm(p * 1.2f + glm::vec2(3.1f, 7.7f), s0 + 1, {4, 2.0f, 0.5f}));
+            float d = fbm(p * 0.9f + w * 1.1f, s1, {6, 2.0f, 0.55f});
+            float mixv = smooth(-0.4f, 0.4f, fbm(p * 0.7f + w * 0.6f, s2, {3, 2.0f, 0.5f}));
+            float dust = smooth(0.1f, 0.45f, ridged_fbm(glm::vec3(p * 2.2f + w * 0.8f, 0.5f), s2 + 5, {4, 2.0f, 0.5f}) - 0.3f);
+            glm::vec2 sp = glm::vec2(static_cast<float>(x * q), static_cast<float>(y * q)) * scale - glm::vec2(0.28f, 0.5f);
+            float across = glm::dot(sp, glm::vec2(-band_dir.y, band_dir.x)) - band_off;
+            float band = std::exp(-across * across / 0.02f);
+            float cloud = smooth(-0.15f, 0.75f, d + 0.25f * band);
+            float core = smooth(0.35f, 0.9f, d + 0.15f * band);
+            float dens = cloud * (1.0f - 0.75f * dust);
             size_t i = static_cast<size_t>(y) * static_cast<size_t>(nw) + static_cast<size_t>(x);
-            density[i] = dens;
-            neb[i] = glm::mix(neb_a, neb_b, mixv) * (dens * dens * 0.34f);
+            density[i] = sat(dens * 0.8f + 0.4f * band);
+            neb[i] = glm::mix(neb_a, neb_b, mixv) * (dens * dens * 0.3f) + neb_core * (core * core * 0.22f * (1.0f - dust)) +
+                     rgb(40, 44, 60) * (band * 0.25f * (1.0f - 0.6f * dust));
         }
     });
     for (int y = 0; y < height; ++y) {
@@ -640,7 +652,7 @@ ImageData make_starfield(int width, int height, uint32_t seed) {
         if (t < 0.95f) return rgb(255, 232, 196);
         return rgb(255, 184, 150);
     };
-    int count = static_cast<int>(static_cast<float>(n) / 260.0f);
+    int count = static_cast<int>(static_cast<float>(n) / 190.0f);
     for (int i = 0; i < count; ++i) {
         float x = rng.range(0.0f, static_cast<float>(width)), y = rng.range(0.0f, static_cast<float>(height));
         size_t ni = static_cast<size_t>(std::min(static_cast<int>(y) / q, nh - 1)) * static_cast<size_t>(nw) +
@@ -650,7 +662,8 @@ ImageData make_starfield(int width, int height, uint32_t seed) {
         float roll = rng.next_float();
         glm::vec3 col = star_color(rng.next_float());
         if (roll < 0.86f) {
-            splat(x, y, 0.45f, col * rng.range(0.25f, 0.9f));
+            float k = rng.next_float();
+            splat(x, y, 0.45f, col * (0.12f + 0.75f * k * k)); // mostly faint, a few clear
         } else if (roll < 0.985f) {
             splat(x, y, 0.7f, col * rng.range(0.8f, 1.4f));
         } else {

@@ -182,6 +182,8 @@ struct FontSystem::Impl {
     std::vector<FaceSpec> faces;
     std::map<uint64_t, TTF_Font*> fonts; // (face, bucket, bold)
     std::unordered_map<uint64_t, Glyph> glyphs;
+    std::unordered_map<int, FontMetrics> metric_cache;
+    std::unordered_map<uint64_t, float> kern_cache;
     std::vector<Page> pages;
     bool ttf_ok = false;
     std::string family;
@@ -228,9 +230,27 @@ struct FontSystem::Impl {
     }
 
     FontMetrics metrics(int bucket) {
+        auto it = metric_cache.find(bucket);
+        if (it != metric_cache.end()) return it->second;
         TTF_Font* f = font(0, bucket, false);
-        if (!f) return {static_cast<float>(bucket), static_cast<float>(bucket) * 1.25f};
-        return {static_cast<float>(TTF_FontAscent(f)), static_cast<float>(TTF_FontLineSkip(f))};
+        FontMetrics m = f ? FontMetrics{static_cast<float>(TTF_FontAscent(f)), static_cast<float>(TTF_FontLineSkip(f))}
+                          : FontMetrics{static_cast<float>(bucket), static_cast<float>(bucket) * 1.25f};
+        metric_cache.emplace(bucket, m);
+        return m;
+    }
+
+    // Pair kerning matters for Latin-like scripts only; CJK faces carry none, and asking the
+    // rasteriser reloads glyphs (file reads) once its small cache overflows. Pairs are cached.
+    float kerning(int face, int bucket, bool bold, char32_t a, char32_t b) {
+        if (a >= 0x2000 || b >= 0x2000 || a <= ' ' || b <= ' ') return 0.0f;
+        uint64_t key = (static_cast<uint64_t>(face) << 56) | (static_cast<uint64_t>(bucket) << 40) |
+                       (bold ? 1ull << 39 : 0ull) | (static_cast<uint64_t>(a) << 16) | static_cast<uint64_t>(b & 0xFFFF);
+        auto it = kern_cache.find(key);
+        if (it != kern_cache.end()) return it->second;
+        TTF_Font* f = font(face, bucket, bold);
+        float k = f ? static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(a), static_cast<Uint32>(b))) : 0.0f;
+        kern_cache.emplace(key, k);
+        return k;
     }
 
     bool place(int w, int h, int& page, int& x, int& y) {
@@ -412,9 +432,7 @@ TextLayout FontSystem::layout(const std::string& utf8, const TextStyle& style) {
 
     auto kern = [&](const Item& a, const Item& b) -> float {
         if (!a.g || !b.g || a.g->face != b.g->face || a.bucket != b.bucket || a.bold != b.bold) return 0.0f;
-        TTF_Font* f = im.font(a.g->face, a.bucket, a.bold);
-        if (!f) return 0.0f;
-        return static_cast<float>(TTF_GetFontKerningSizeGlyphs32(f, static_cast<Uint32>(a.cp), static_cast<Uint32>(b.cp))) * b.k;
+        return im.kerning(a.g->face, a.bucket, a.bold, a.cp, b.cp) * b.k;
     };
 
     const bool wrap = style.max_width > 0.0f;
