@@ -23,9 +23,9 @@ struct PlatformEvent {
         Resized,
     };
     Type type = Type::Quit;
-    glm::vec2 pos{0.0f}; // window pixels
+    glm::vec2 pos{0.0f}; // drawable pixels, origin top-left (the space frames are drawn in)
     std::string key;
-    int width = 0, height = 0;
+    int width = 0, height = 0; // Resized: the new drawable size
 };
 
 struct WindowOptions {

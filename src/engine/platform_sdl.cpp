@@ -59,7 +59,7 @@ public:
         if (o.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1); // adaptive when offered
         if (!o.vsync) SDL_GL_SetSwapInterval(0);
         renderer_ = std::make_unique<GlRenderer>(o.msaa);
-        if (!renderer_->ok()) return "the GL renderer could not start (see the line above)";
+        if (!renderer_->ok()) return "GL renderer: " + renderer_->error();
         size_ = query_size();
         renderer_->set_target_size(size_);
         return {};

@@ -156,9 +156,10 @@ PaletteSet palette_for(PlanetStyle style, int palette) {
             {{{0.0f, rgb(6, 18, 58)}, {0.55f, rgb(12, 46, 108)}, {0.85f, rgb(22, 88, 148)}, {1.0f, rgb(52, 150, 176)}},
              {{0.0f, rgb(64, 112, 44)}, {0.2f, rgb(36, 86, 34)}, {0.45f, rgb(104, 96, 58)}, {0.7f, rgb(128, 118, 104)}, {0.85f, rgb(236, 240, 244)}, {1.0f, rgb(250, 250, 252)}},
              {{0.0f, rgb(196, 170, 112)}, {1.0f, rgb(164, 120, 76)}}, rgb(214, 200, 150), {0.36f, 0.62f, 1.0f}, 1.0f},
-            {{{0.0f, rgb(14, 10, 48)}, {0.55f, rgb(24, 40, 96)}, {0.85f, rgb(30, 104, 126)}, {1.0f, rgb(80, 180, 170)}},
-             {{0.0f, rgb(132, 52, 120)}, {0.25f, rgb(96, 34, 96)}, {0.5f, rgb(116, 84, 90)}, {0.75f, rgb(150, 140, 150)}, {0.88f, rgb(230, 236, 246)}, {1.0f, rgb(248, 248, 255)}},
-             {{0.0f, rgb(200, 150, 110)}, {1.0f, rgb(176, 106, 90)}}, rgb(220, 190, 170), {0.55f, 0.5f, 1.0f}, 1.05f},
+            // teal seas and rust-red forests
+            {{{0.0f, rgb(6, 26, 48)}, {0.55f, rgb(10, 58, 84)}, {0.85f, rgb(20, 108, 118)}, {1.0f, rgb(60, 170, 160)}},
+             {{0.0f, rgb(150, 66, 40)}, {0.25f, rgb(112, 42, 32)}, {0.5f, rgb(104, 82, 70)}, {0.75f, rgb(140, 128, 120)}, {0.88f, rgb(230, 232, 236)}, {1.0f, rgb(248, 248, 250)}},
+             {{0.0f, rgb(208, 160, 110)}, {1.0f, rgb(180, 120, 84)}}, rgb(222, 196, 160), {0.5f, 0.8f, 0.95f}, 1.0f},
             {{{0.0f, rgb(4, 30, 70)}, {0.5f, rgb(8, 70, 130)}, {0.82f, rgb(20, 140, 170)}, {1.0f, rgb(90, 214, 200)}},
              {{0.0f, rgb(90, 150, 60)}, {0.3f, rgb(46, 112, 46)}, {0.6f, rgb(90, 110, 60)}, {0.85f, rgb(150, 150, 120)}, {1.0f, rgb(240, 240, 236)}},
              {{0.0f, rgb(226, 210, 160)}, {1.0f, rgb(200, 170, 110)}}, rgb(236, 222, 176), {0.4f, 0.78f, 1.0f}, 1.0f},
@@ -357,9 +358,9 @@ Texel shade_gas(glm::vec3 p, const StyleParams& sp) {
     float ex = glm::dot(d, east) / 0.2f, ny = glm::dot(d, north) / 0.1f;
     float r = std::sqrt(ex * ex + ny * ny) + 0.15f * turb;
     if (glm::dot(p, sp.spot) > 0.0f && r < 1.3f) {
-        float swirl = 0.5f + 0.5f * std::sin(r * 9.0f + std::atan2(ny, ex) * 1.0f + turb * 3.0f);
-        glm::vec3 storm = glm::mix(sample(sp.b, 0.0f), sample(sp.b, 1.0f), swirl);
-        col = glm::mix(col, storm, smooth(1.3f, 0.8f, r));
+        float swirl = 0.5f + 0.5f * std::sin(r * 6.0f + std::atan2(ny, ex) + turb * 4.0f);
+        glm::vec3 storm = glm::mix(sample(sp.b, 0.2f), sample(sp.b, 0.9f), swirl * 0.7f + 0.3f * (1.0f - r));
+        col = glm::mix(col, storm, 0.85f * smooth(1.3f, 0.7f, r));
     }
     col *= 0.78f + 0.22f * (1.0f - std::pow(std::fabs(lat), 6.0f));
     return {col, glm::vec3(0.0f), 0.0f};
@@ -495,8 +496,8 @@ PlanetLook planet_look(int look_id) {
     switch (look.style) {
     case PlanetStyle::Oceanic:
         look.has_clouds = true;
-        look.specular = 0.45f;
-        look.shininess = 48.0f;
+        look.specular = 0.35f;
+        look.shininess = 70.0f;
         break;
     case PlanetStyle::Ice:
         look.specular = 0.45f;

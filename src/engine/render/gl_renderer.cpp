@@ -215,6 +215,7 @@ bool image_valid(const ImageData& img) {
 
 struct GlRenderer::Impl {
     bool ok = false;
+    std::string error;
     int samples = 0;
     glm::ivec2 target{0};
     glm::ivec2 fbo_size{0};
@@ -253,18 +254,18 @@ struct GlRenderer::Impl {
 bool GlRenderer::Impl::init(int msaa) {
     DriverScope driver;
     if (epoxy_gl_version() < 33) {
-        log_error("renderer: OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version()));
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version());
         return false;
     }
     std::string err;
     mesh_prog = link(kMeshVs, kMeshFs, err);
     if (!mesh_prog) {
-        log_error("renderer: mesh shader failed: " + err);
+        error = "mesh shader failed: " + err;
         return false;
     }
     quad_prog = link(kQuadVs, kQuadFs, err);
     if (!quad_prog) {
-        log_error("renderer: quad shader failed: " + err);
+        error = "quad shader failed: " + err;
         return false;
     }
     auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
@@ -309,7 +310,7 @@ bool GlRenderer::Impl::init(int msaa) {
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     GLenum e = glGetError();
     if (e != GL_NO_ERROR) {
-        log_error("renderer: GL error " + std::to_string(e) + " while setting up");
+        error = "GL error " + std::to_string(e) + " while setting up";
         return false;
     }
     return true;
@@ -683,6 +684,7 @@ GlRenderer::GlRenderer(int msaa_samples) : impl_(std::make_unique<Impl>()) { imp
 GlRenderer::~GlRenderer() { impl_->destroy(); }
 
 bool GlRenderer::ok() const { return impl_->ok; }
+const std::string& GlRenderer::error() const { return impl_->error; }
 
 void GlRenderer::set_target_size(glm::ivec2 drawable) { impl_->target = drawable; }
 

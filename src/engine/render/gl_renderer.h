@@ -3,6 +3,7 @@
 // in the game includes GL.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include <glm/glm.hpp>
 
@@ -23,13 +24,14 @@ public:
     // GPU objects whose MeshData/ImageData id was not drawn for this many frames are freed.
     static constexpr uint64_t kEvictAfterFrames = 120;
 
-    // Needs a current GL 3.3 core context. Check ok() (the reason is logged when false).
+    // Needs a current GL 3.3 core context. Check ok(); error() says why it is not.
     explicit GlRenderer(int msaa_samples);
     ~GlRenderer() override;
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
 
     bool ok() const;
+    const std::string& error() const;
     // Size of the window's drawable in real pixels; frame.width/height are mapped onto it.
     void set_target_size(glm::ivec2 drawable);
 

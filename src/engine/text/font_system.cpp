@@ -382,6 +382,11 @@ bool FontSystem::has_fonts() const { return !impl_->faces.empty(); }
 const std::string& FontSystem::primary_family() const { return impl_->family; }
 size_t FontSystem::glyph_count() const { return impl_->glyphs.size(); }
 
+void FontSystem::clear_cache() {
+    impl_->glyphs.clear();
+    impl_->pages.clear();
+}
+
 std::vector<ImagePtr> FontSystem::atlas_pages() const {
     std::vector<ImagePtr> out;
     for (const auto& p : impl_->pages) out.push_back(p.image);

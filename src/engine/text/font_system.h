@@ -77,6 +77,9 @@ public:
     static constexpr int kAtlasSize = 1024;
     std::vector<ImagePtr> atlas_pages() const;
     size_t glyph_count() const;
+    // Forgets every glyph and starts new pages (after a language switch, say). Layouts made
+    // before keep drawing from the pages they hold.
+    void clear_cache();
 
 private:
     struct Impl;

@@ -136,6 +136,23 @@ TEST_F(GlScene, MirroredCameraStillShowsFrontFaces) {
     }
 }
 
+TEST(GlPlatform, FailureReturnsNothingAndSaysWhyInOneLine) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) GTEST_SKIP() << "video already started in this process; the failure path needs a fresh one";
+    const char* old = std::getenv("SDL_VIDEODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_VIDEODRIVER", "no-such-video-driver", 1);
+    eng::log_capture(true);
+    eng::log_clear_captured();
+    auto p = eng::create_sdl_platform({});
+    std::vector<std::string> lines = eng::log_captured();
+    eng::log_capture(false);
+    if (old) setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    EXPECT_EQ(p, nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("platform:"), std::string::npos) << lines[0];
+}
+
 TEST_F(GlScene, ReadPixelsNeedsAFrame) {
     std::vector<uint8_t> px;
     int w = 0, h = 0;

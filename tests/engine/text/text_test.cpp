@@ -116,6 +116,20 @@ TEST_F(Text, AtlasPixelsHoldTheGlyphAndVersionMovesWhenGlyphsAreAdded) {
     EXPECT_GT(versions(), v);
 }
 
+TEST_F(Text, ClearingTheCacheKeepsOldLayoutsDrawable) {
+    auto before = lay("清空 cache", 30.0f);
+    ASSERT_FALSE(before.glyphs.empty());
+    eng::ImagePtr old_page = before.pages[before.glyphs[0].page];
+    fonts_->clear_cache();
+    EXPECT_EQ(fonts_->glyph_count(), 0u);
+    EXPECT_TRUE(fonts_->atlas_pages().empty());
+    auto after = lay("清空 cache", 30.0f);
+    ASSERT_EQ(after.glyphs.size(), before.glyphs.size());
+    EXPECT_NE(after.pages[after.glyphs[0].page], old_page);
+    EXPECT_EQ(old_page.use_count(), 2); // still alive through the old layout
+    EXPECT_EQ(after.size, before.size);
+}
+
 TEST_F(Text, AtlasPagesWhenFull) {
     // Large glyphs of many characters overflow one page.
     std::string many;
