@@ -4,5 +4,6 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layers.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"

@@ -15,6 +15,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layers.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect.h"
 #include "engine/world.h"
 
@@ -133,6 +134,7 @@ void walk(Node& n, const WalkState& parent, bool auto_layer, Fn& fn) {
     LocalRect rect;
     if (auto* r = n.get_component<RectTransform>()) {
         r->sync(parent.size, parent.pivot);
+        if (auto* l = n.get_component<ListLayout>(); l && l->enabled()) l->arrange();
         s.size = r->size();
         s.pivot = r->pivot;
         rect = r->rect();

@@ -172,3 +172,46 @@ TEST_F(UiFixture, EngineUiGroupAlphaTintsAndInactiveNodesAreNotDrawn) {
 }
 
 } // namespace
+
+namespace {
+
+// Items cloned at local zero under a list end up in slots; hidden ones leave no gap.
+TEST_F(UiFixture, EngineUiListLayoutArrangesClonesInSlots) {
+    scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
+               <node name="List"><c type="RectTransform" anchor_min="0 1" anchor_max="0 1" pivot="0 1" size="200 10"/>
+                 <c type="ListLayout" spacing="0 10" padding="0 5 0 5" fit_content="true"/>
+                 <node name="Item"><c type="RectTransform" size="100 40"/><c type="Image"/></node>
+               </node>
+               <node name="Grid"><c type="RectTransform" anchor_min="0 0" anchor_max="0 0" pivot="0 0" size="230 400"/>
+                 <c type="ListLayout" axis="grid" cell_size="70 50" spacing="10 10"/>
+               </node></node>)");
+    eng::Node* list = node("C/List");
+    for (int i = 0; i < 3; ++i) {
+        eng::Node* c = eng::world().clone(*list->child(0), list);
+        c->set_local_position(eng::vec3(0.0f));
+    }
+    list->child(1)->set_active(false);
+    draw();
+    auto top = [&](size_t i) { return list->child(i)->get_component<eng::ui::RectTransform>()->pixel_rect(); };
+    // window top-left is the list's top-left: item tops at 5, (hidden), 55, 105; centred in 200
+    EXPECT_FLOAT_EQ(top(0).y, 5.0f);
+    EXPECT_FLOAT_EQ(top(2).y, 55.0f);
+    EXPECT_FLOAT_EQ(top(3).y, 105.0f);
+    EXPECT_FLOAT_EQ(top(0).x, 50.0f);
+    EXPECT_FLOAT_EQ(list->get_component<eng::ui::RectTransform>()->height(), 5 + 40 * 3 + 10 * 2 + 5);
+
+    eng::Node* grid = node("C/Grid");
+    for (int i = 0; i < 4; ++i) {
+        eng::Node* c = eng::world().create_node("Cell", grid);
+        c->add_component<eng::ui::RectTransform>();
+    }
+    draw();
+    // three columns fit in 230: the fourth cell starts the second row
+    auto cell = [&](size_t i) { return grid->child(i)->get_component<eng::ui::RectTransform>()->pixel_rect(); };
+    float grid_top = 960.0f - 400.0f;
+    EXPECT_EQ(cell(0), eng::vec4(0, grid_top, 70, 50));
+    EXPECT_EQ(cell(2), eng::vec4(160, grid_top, 70, 50));
+    EXPECT_EQ(cell(3), eng::vec4(0, grid_top + 60, 70, 50));
+}
+
+} // namespace
