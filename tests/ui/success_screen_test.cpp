@@ -1,0 +1,177 @@
+// The success screen over the whole main scene: its states, the next-planet button, the end of
+// the planet list and the screen coming back after a restart.
+#include <gtest/gtest.h>
+
+#include "combat/DF_28Controller.h"
+#include "combat/PlanetView.h"
+#include "core/PlayerDataManager.h"
+#include "core/PrefKeys.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "engine/prefs.h"
+#include "engine/ui/ui.h"
+#include "game_fixture.h"
+#include "tables/PlanentDataMaganer.h"
+#include "tables/ReadTextConfig.h"
+#include "ui/UIManagerData.h"
+
+namespace {
+
+class SuccessScreen : public orbit_test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        UIManagerData::other_window_open = nullptr;
+    }
+    void TearDown() override {
+        UIManagerData::other_window_open = nullptr;
+        GameFixture::TearDown();
+    }
+    void boot() {
+        boot_main_scene();
+        ui = UIManagerData::Instence;
+        player = PlayerDataManager::_instance;
+        ASSERT_NE(ui, nullptr);
+        ASSERT_NE(player, nullptr);
+        ASSERT_NE(PlanetView::_Instance, nullptr);
+    }
+    void destroy_planet() {
+        player->UpdatePlanetHP(-(player->CurrentPlanetHP - 1));
+        PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0, 0, -4.5f), false);
+        ASSERT_EQ(player->CurrentPlanetHP, 0);
+    }
+    static bool shown(const eng::Ref<eng::Node>& n) { return n && n->active_in_hierarchy(); }
+    void tap(eng::vec2 px) {
+        auto& w = eng::world();
+        w.input().press(px);
+        w.step_frame(1.0f / 55.0f);
+        w.input().release(px);
+        w.step_frame(1.0f / 55.0f);
+    }
+    static std::string caption(const eng::Ref<eng::Node>& button) {
+        auto* t = button->child(0)->get_component<eng::ui::Text>();
+        return t ? t->text : std::string();
+    }
+    UIManagerData* ui = nullptr;
+    PlayerDataManager* player = nullptr;
+};
+
+TEST_F(SuccessScreen, HiddenWhilePlayingThenShownWithTheNextButton) {
+    boot();
+    EXPECT_FALSE(shown(ui->NextPlanetRoot));
+    EXPECT_FALSE(ui->success_open);
+    destroy_planet();
+    EXPECT_TRUE(ui->success_open) << "the launcher holds fire from the killing hit on";
+    EXPECT_TRUE(ui->is_Settlement);
+    run_seconds(0.1);
+    EXPECT_TRUE(shown(ui->NextPlanetRoot));
+    EXPECT_TRUE(shown(ui->NextButton));
+    EXPECT_TRUE(shown(ui->SuccesImage));
+    EXPECT_FALSE(shown(ui->OverPlane));
+    EXPECT_EQ(caption(ui->NextButton), ReadTextConfig::Text("UI", "to_next_plant"));
+    EXPECT_EQ(caption(ui->NextButton), "Next Planet") << "English captions from the text table";
+    EXPECT_TRUE(ui->next_button_shown());
+    EXPECT_EQ(ui->planets_destroyed, 1);
+    // the screen blocks the battle underneath for pointer input
+    EXPECT_TRUE(eng::ui::is_over_ui(eng::vec2(270, 480)));
+}
+
+TEST_F(SuccessScreen, TappingTheButtonMovesOnOnceEvenWhenPressedTwice) {
+    boot();
+    std::string next = player->NextPlanetID;
+    std::string after = std::to_string(PlanentDataMaganer::_instance->GetPlanetData(std::stoi(next))->NextID);
+    destroy_planet();
+    run_seconds(0.6);
+    tap(eng::vec2(270, 732)); // the button's place on a 540x960 window
+    EXPECT_EQ(player->CurrentPlanetID, next);
+    EXPECT_TRUE(ui->is_change);
+    EXPECT_FALSE(ui->success_open);
+    ui->NextPlanet(); // a second press during the move
+    EXPECT_EQ(player->CurrentPlanetID, next);
+    EXPECT_EQ(player->NextPlanetID, after);
+    run_seconds(0.5);
+    EXPECT_FALSE(shown(ui->NextPlanetRoot)) << "closed by the end of its closing animation";
+}
+
+TEST_F(SuccessScreen, LastPlanetShowsTheEndPanelAndClosingKeepsPlayingForGold) {
+    boot();
+    player->NextPlanetID = "999999"; // no such row
+    destroy_planet();
+    run_seconds(0.6);
+    EXPECT_TRUE(shown(ui->OverPlane));
+    EXPECT_TRUE(shown(ui->SuccesImage));
+    EXPECT_FALSE(shown(ui->NextButton));
+    EXPECT_FALSE(ui->next_button_shown()) << "the script's next-planet finds nothing to press";
+
+    auto* launcher = eng::world().find("PF_Rocket_Node")->get_component<DF_28Controller>();
+    launcher->set_enabled(false); // as stopping all combat leaves it
+    launcher->IS_Shooting = false;
+    ui->Close_Button_02->get_component<eng::ui::Button>()->click();
+    run_seconds(0.5);
+    EXPECT_FALSE(shown(ui->NextPlanetRoot));
+    EXPECT_FALSE(ui->success_open);
+    EXPECT_FALSE(ui->is_Settlement);
+    EXPECT_TRUE(PlanetView::_Instance->Is_Game_Over);
+    EXPECT_TRUE(launcher->enabled());
+    EXPECT_TRUE(launcher->IS_Shooting);
+    int64_t gold = player->GoldCoin;
+    PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0), false);
+    EXPECT_GT(player->GoldCoin, gold);
+    EXPECT_EQ(player->CurrentPlanetHP, 0);
+}
+
+TEST_F(SuccessScreen, WaitsForAnotherOpenWindowToClose) {
+    boot();
+    bool other_open = true;
+    UIManagerData::other_window_open = [&] { return other_open; };
+    destroy_planet();
+    run_seconds(2.0);
+    EXPECT_FALSE(shown(ui->NextPlanetRoot));
+    EXPECT_TRUE(ui->success_open);
+    other_open = false;
+    run_seconds(0.35);
+    EXPECT_TRUE(shown(ui->NextButton));
+}
+
+TEST_F(SuccessScreen, RestartOnADestroyedPlanetReopensItAndStopsCombat) {
+    eng::world().prefs().set_string(PrefKeys::CurrentPlanetHP, "0");
+    boot();
+    EXPECT_EQ(player->CurrentPlanetHP, 0);
+    EXPECT_TRUE(ui->success_open);
+    EXPECT_TRUE(PlanetView::_Instance->isMove);
+    run_seconds(0.2);
+    EXPECT_TRUE(shown(ui->NextButton));
+    EXPECT_EQ(ui->planets_destroyed, 0) << "no planet fell in this run";
+    int64_t gold = player->GoldCoin;
+    PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0), false);
+    EXPECT_EQ(player->GoldCoin, gold) << "a hit on the fallen planet pays nothing";
+}
+
+TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
+    boot();
+    eng::Node* people = eng::world().find_path("HUD/LowerNumberParent");
+    eng::Node* gold = eng::world().find_path("HUD/RewardParent");
+    ASSERT_NE(people, nullptr);
+    ASSERT_NE(gold, nullptr);
+    size_t p0 = people->child_count(), g0 = gold->child_count();
+    int64_t before = ui->startNowNumber;
+    PlanetView::_Instance->UpdateBloodNum(2000.0f, 2, eng::vec3(0, 0, -4.5f), true);
+    int64_t lost = before - ui->startNowNumber;
+    EXPECT_GT(lost, 0);
+    EXPECT_EQ(ui->startNowNumber, player->CurrentPlanetHP);
+    ASSERT_EQ(people->child_count(), p0 + 1);
+    ASSERT_EQ(gold->child_count(), g0 + 1);
+    auto* num = gold->child(g0)->child(0)->get_component<eng::ui::Text>();
+    EXPECT_EQ(num->text.substr(0, 1), "G");
+    EXPECT_EQ(num->color.b, 0.2f) << "a double missile's gold is yellow";
+    auto* label = people->child(p0)->child(0)->get_component<eng::ui::Text>();
+    EXPECT_EQ(label->text, "-" + UIManagerData::UnitConversion(float(lost)));
+    run_seconds(0.5);
+    float want = float(double(ui->startNowNumber) / double(ui->startAllNumber));
+    EXPECT_NEAR(ui->progress_fill(), want, 1e-3f);
+    run_seconds(0.6);
+    EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
+    EXPECT_EQ(gold->child_count(), g0);
+}
+
+} // namespace
