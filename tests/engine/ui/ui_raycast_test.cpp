@@ -75,3 +75,35 @@ TEST_F(UiFixture, EngineUiRaycastSeesThisFramesLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// A long thin bar turned a quarter: hits follow the turned shape, and its drawn quad turns too.
+TEST_F(UiFixture, EngineUiRaycastAndDrawFollowRotationAndScale) {
+    scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
+               <node name="Bar" rot="0 0 90" scale="2"><c type="RectTransform" size="100 10"/><c type="Image"/></node></node>)");
+    EXPECT_EQ(names(eng::ui::raycast({270, 480 - 90})), std::vector<std::string>{"Bar"}); // up the turned bar
+    EXPECT_TRUE(eng::ui::raycast({270 + 90, 480}).empty());                              // where it lay unturned
+    auto q = draw().overlay;
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_NEAR(std::abs(q[0].rotation), 1.5707963f, 1e-4f);
+    EXPECT_NEAR(q[0].size.x, 200.0f, 1e-3f);
+    EXPECT_NEAR(q[0].pos.x + q[0].size.x * 0.5f, 270.0f, 1e-3f);
+}
+
+TEST_F(UiFixture, EngineUiClonedButtonKeepsSceneCallsNotCodeListeners) {
+    scene(R"(<node name="C"><c type="Canvas"/>
+               <node name="B"><c type="RectTransform" size="100 100"/><c type="Image"/><c type="Button" on_click="@C/B:Ping"/></node></node>)");
+    auto* b = comp<eng::ui::Button>("C/B");
+    int original = 0;
+    b->add_listener([&] { ++original; });
+    eng::Node* copy = eng::world().clone(b->node(), node("C"));
+    auto* cb = copy->get_component<eng::ui::Button>();
+    EXPECT_EQ(cb->listener_count(), 0u);
+    ASSERT_EQ(cb->on_click.size(), 1u);
+    EXPECT_EQ(cb->on_click[0].target.get(), copy); // a reference inside the copied subtree follows it
+    cb->click();
+    EXPECT_EQ(original, 0);
+}
+
+} // namespace
