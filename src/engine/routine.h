@@ -12,8 +12,8 @@ namespace eng {
 class Routine {
 public:
     struct promise_type {
-        double wait_seconds = 0.0; // remaining scaled seconds before the next step
-        int wait_frames = 0;       // remaining frames before the next step
+        double wait_seconds = 0.0; // scaled seconds asked for by the current wait
+        int wait_frames = 0;       // frames asked for by the current wait
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }

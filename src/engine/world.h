@@ -116,9 +116,10 @@ public:
     bool is_invoking(const Component& owner, std::string_view method) const;
     void after(Component* owner, double delay, std::function<void()> fn);
 
-    // Number of live routines and delayed calls (tests, diagnostics).
-    size_t routine_count() const { return routines_.size(); }
-    size_t timer_count() const { return timers_.size(); }
+    // Number of routines and delayed calls held, including ones started since the last pass
+    // (stopped ones are let go at the next pass). Tests, diagnostics.
+    size_t routine_count() const { return routines_.size() + new_routines_.size(); }
+    size_t timer_count() const { return timers_.size() + new_timers_.size(); }
 
 private:
     friend class Node;

@@ -169,7 +169,7 @@ TEST_F(EngineRoutines, RoutinesEndWithTheirOwnerDestroyedOrDeactivated) {
     eng::Node* other = w().create_node("Other");
     auto* o = other->add_component<Runner>();
     o->start_routine(o->forever(0.02));
-    frames(1);
+    frames(1); // lets go of the ones stopped by the deactivation above
     EXPECT_EQ(w().routine_count(), 2u);
     w().destroy(other);
     frames(2);
