@@ -329,8 +329,8 @@ Texel shade_lava(glm::vec3 p, const StyleParams& sp) {
     glm::vec3 w = warp(p * 1.4f, sp.s[0]);
     float h = fbm(p * (2.0f * sp.freq) + w * 0.6f, sp.s[1], {6, 2.0f, 0.5f});
     glm::vec3 q = p + w * 0.2f;
-    float crack = sat(crack_lines(q, 2.0f, sp.s[2], 0.035f) + 0.75f * crack_lines(q, 5.0f, sp.s[5], 0.028f) +
-                      0.4f * crack_lines(q, 11.0f, sp.s[6], 0.022f));
+    float crack = sat(crack_lines(q, 2.0f, sp.s[2], 0.04f) + 0.7f * crack_lines(q, 5.0f, sp.s[5], 0.034f) +
+                      0.35f * crack_lines(q, 11.0f, sp.s[6], 0.03f));
     float pool = 1.0f - smooth(sp.level - 0.12f, sp.level + 0.04f, h);
     float heat = std::max(crack, pool);
     heat *= 0.65f + 0.35f * (0.5f + 0.5f * fbm(p * 7.0f, sp.s[3], {3, 2.0f, 0.5f}));

@@ -18,7 +18,7 @@
 namespace eng {
 namespace {
 
-struct FaceSpec {
+struct FaceInfo {
     std::string file;
     int index = 0;
     std::string family;
@@ -65,8 +65,8 @@ std::optional<Match> fc_match(const char* pattern) {
     return out;
 }
 
-FaceSpec to_face(const Match& m) {
-    FaceSpec f;
+FaceInfo to_face(const Match& m) {
+    FaceInfo f;
     f.file = m.file;
     f.index = m.index;
     f.family = m.families.empty() ? m.file : m.families.front();
@@ -81,8 +81,8 @@ FaceSpec to_face(const Match& m) {
     return f;
 }
 
-std::vector<FaceSpec> discover_faces() {
-    std::vector<FaceSpec> faces;
+std::vector<FaceInfo> discover_faces() {
+    std::vector<FaceInfo> faces;
     if (!FcInit()) return faces;
     auto add = [&](const Match& m) {
         for (const auto& f : faces)
@@ -108,8 +108,8 @@ std::vector<FaceSpec> discover_faces() {
     return faces;
 }
 
-const std::vector<FaceSpec>& system_faces() {
-    static const std::vector<FaceSpec> faces = [] {
+const std::vector<FaceInfo>& system_faces() {
+    static const std::vector<FaceInfo> faces = [] {
 #if defined(__SANITIZE_ADDRESS__)
         // fontconfig's one-time config parse leaks a few bytes of its own; not ours to report.
         __lsan::ScopedDisabler no_leak_check;
@@ -179,7 +179,7 @@ struct FontMetrics {
 } // namespace
 
 struct FontSystem::Impl {
-    std::vector<FaceSpec> faces;
+    std::vector<FaceInfo> faces;
     std::map<uint64_t, TTF_Font*> fonts; // (face, bucket, bold)
     std::unordered_map<uint64_t, Glyph> glyphs;
     std::unordered_map<int, FontMetrics> metric_cache;
@@ -194,7 +194,7 @@ struct FontSystem::Impl {
         if (ttf_ok) TTF_Quit();
     }
 
-    void start(std::vector<FaceSpec> wanted, const char* source) {
+    void start(std::vector<FaceInfo> wanted, const char* source) {
         if (TTF_Init() != 0) {
             log_error(std::string("text: font rasteriser failed to start: ") + TTF_GetError());
             return;
@@ -217,7 +217,7 @@ struct FontSystem::Impl {
         uint64_t key = (static_cast<uint64_t>(face) << 32) | (static_cast<uint64_t>(bucket) << 1) | (bold ? 1u : 0u);
         auto it = fonts.find(key);
         if (it != fonts.end()) return it->second;
-        const FaceSpec& f = faces[static_cast<size_t>(face)];
+        const FaceInfo& f = faces[static_cast<size_t>(face)];
         TTF_Font* font = nullptr;
         if (bold && !f.bold_file.empty()) font = TTF_OpenFontIndex(f.bold_file.c_str(), bucket, f.bold_index);
         if (!font) {
@@ -371,7 +371,7 @@ struct FontSystem::Impl {
 FontSystem::FontSystem() : impl_(std::make_unique<Impl>()) { impl_->start(system_faces(), "fontconfig matched nothing"); }
 
 FontSystem::FontSystem(const std::vector<std::string>& font_files) : impl_(std::make_unique<Impl>()) {
-    std::vector<FaceSpec> faces;
+    std::vector<FaceInfo> faces;
     for (const auto& f : font_files) faces.push_back({f, 0, f, {}, 0});
     impl_->start(std::move(faces), "none of the given font files opened");
 }
