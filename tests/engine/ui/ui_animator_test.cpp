@@ -6,6 +6,7 @@
 namespace {
 
 using orbit_test::UiFixture;
+using orbit_test::EngineUi;
 using eng::vec2;
 
 // Receives the clip's events by name.
@@ -121,7 +122,7 @@ TEST_F(EngineUiAnimator, UnknownStateIsRefusedAndLogged) {
     EXPECT_EQ(eng::log_captured().size(), 2u);
 }
 
-TEST_F(UiFixture, EngineUiAnimatorControllerErrorsAreReported) {
+TEST_F(EngineUi, AnimatorControllerErrorsAreReported) {
     eng::log_capture(true);
     eng::log_clear_captured();
     EXPECT_FALSE(eng::ui::AnimController::parse("<controller><layer><state name='A' clip='Gone'/></layer></controller>", "t"));

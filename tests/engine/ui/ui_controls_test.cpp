@@ -7,6 +7,7 @@
 namespace {
 
 using orbit_test::UiFixture;
+using orbit_test::EngineUi;
 using eng::vec2;
 
 // Counts calls bound in scene data.
@@ -171,7 +172,7 @@ TEST_F(EngineUiButton, SliderFollowsTheDragAndNotifies) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
-TEST_F(UiFixture, EngineUiButtonSceneCallsNeedAReadableTarget) {
+TEST_F(EngineUi, ButtonSceneCallsNeedAReadableTarget) {
     eng::log_capture(true);
     eng::log_clear_captured();
     scene(R"(<node name="C"><c type="Canvas"/><node name="B"><c type="RectTransform"/><c type="Image"/>
@@ -200,7 +201,7 @@ public:
 };
 eng::TypeBuilder<PressProbe> reg_probe("TestUiPressProbe", nullptr);
 
-TEST_F(UiFixture, EngineUiPointerCheckOnThePressFrame) {
+TEST_F(EngineUi, PointerCheckOnThePressFrame) {
     // the probe is created before the canvas, so its frame hook runs first
     scene(R"(<node name="Probe"><c type="TestUiPressProbe"/></node>)" + std::string(kScene));
     auto* probe = comp<PressProbe>("Probe");

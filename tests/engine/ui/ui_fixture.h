@@ -51,4 +51,7 @@ protected:
     }
 };
 
+// Suite name of the plain UI tests.
+using EngineUi = UiFixture;
+
 } // namespace orbit_test

@@ -5,6 +5,7 @@
 namespace {
 
 using orbit_test::UiFixture;
+using orbit_test::EngineUi;
 using eng::vec2;
 using eng::vec4;
 
@@ -34,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EngineUiCanvas,
                                            ScaleCase{1080, 1280, 0.0f, 1.5f}, ScaleCase{1080, 1280, 1.0f, 1.0f},
                                            ScaleCase{1080, 1280, 0.5f, 1.2247449f}));
 
-TEST_F(UiFixture, EngineUiCanvasExplicitScaleFactorOverridesTheFit) {
+TEST_F(EngineUi, CanvasExplicitScaleFactorOverridesTheFit) {
     scene(R"(<node name="C"><c type="Canvas"/></node>)");
     auto* cv = comp<eng::ui::Canvas>("C");
     cv->set_scale_factor(2.0f);
@@ -44,7 +45,7 @@ TEST_F(UiFixture, EngineUiCanvasExplicitScaleFactorOverridesTheFit) {
 
 // A top-right badge, a bottom-stretched bar with a pivot at its left, and a centred panel:
 // their pixel rects at two window sizes.
-TEST_F(UiFixture, EngineUiRectAnchorsAndPivotAtTwoScreenSizes) {
+TEST_F(EngineUi, RectAnchorsAndPivotAtTwoScreenSizes) {
     scene(R"(
       <node name="C"><c type="Canvas"/>
         <node name="Badge"><c type="RectTransform" anchor_min="1 1" anchor_max="1 1" pivot="1 1" size="100 40" pos="-20 -20"/></node>
@@ -74,7 +75,7 @@ TEST_F(UiFixture, EngineUiRectAnchorsAndPivotAtTwoScreenSizes) {
     }
 }
 
-TEST_F(UiFixture, EngineUiRectSizeAboutPivotAndOffsets) {
+TEST_F(EngineUi, RectSizeAboutPivotAndOffsets) {
     scene(R"(<node name="C"><c type="Canvas"/>
                <node name="R"><c type="RectTransform" pivot="0 1" size="100 50" pos="10 20"/></node></node>)");
     auto* r = comp<eng::ui::RectTransform>("C/R");
@@ -89,7 +90,7 @@ TEST_F(UiFixture, EngineUiRectSizeAboutPivotAndOffsets) {
     EXPECT_EQ(r->offset_max(), vec2(omax.x + 60, omax.y));
 }
 
-TEST_F(UiFixture, EngineUiRectLocalPositionSetFromOutsideIsKept) {
+TEST_F(EngineUi, RectLocalPositionSetFromOutsideIsKept) {
     scene(R"(<node name="C"><c type="Canvas"/>
                <node name="P"><c type="RectTransform" anchor_min="0 0" anchor_max="0 0" size="10 10" pos="100 100"/></node></node>)");
     auto* r = comp<eng::ui::RectTransform>("C/P");
@@ -106,7 +107,7 @@ TEST_F(UiFixture, EngineUiRectLocalPositionSetFromOutsideIsKept) {
 
 // ---------------------------------------------------------------- drawing
 
-TEST_F(UiFixture, EngineUiFillAmountsShapeTheEmittedQuads) {
+TEST_F(EngineUi, FillAmountsShapeTheEmittedQuads) {
     scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
                <node name="H"><c type="RectTransform" size="200 20"/><c type="Image" fill_method="horizontal" fill_amount="0.25"/></node>
                <node name="R"><c type="RectTransform" size="200 20"/><c type="Image" fill_method="horizontal" fill_amount="0.5" fill_origin="1"/></node>
@@ -136,7 +137,7 @@ TEST_F(UiFixture, EngineUiFillAmountsShapeTheEmittedQuads) {
     EXPECT_TRUE(only("H").empty());
 }
 
-TEST_F(UiFixture, EngineUiRadialFillMasksTheSprite) {
+TEST_F(EngineUi, RadialFillMasksTheSprite) {
     auto pic = std::make_shared<eng::ImageData>();
     pic->width = pic->height = 32;
     pic->rgba.assign(32 * 32 * 4, 255);
@@ -158,7 +159,7 @@ TEST_F(UiFixture, EngineUiRadialFillMasksTheSprite) {
     EXPECT_EQ(q[0].texture->rgba[(size_t(24) * 32 + 8) * 4 + 3], 255);
 }
 
-TEST_F(UiFixture, EngineUiGroupAlphaTintsAndInactiveNodesAreNotDrawn) {
+TEST_F(EngineUi, GroupAlphaTintsAndInactiveNodesAreNotDrawn) {
     scene(R"(<node name="C"><c type="Canvas"/>
                <node name="G"><c type="UiGroup" alpha="0.5"/>
                  <node name="A"><c type="RectTransform" size="10 10"/><c type="Image" color="1 0 0 0.8"/></node>
@@ -176,7 +177,7 @@ TEST_F(UiFixture, EngineUiGroupAlphaTintsAndInactiveNodesAreNotDrawn) {
 namespace {
 
 // Items cloned at local zero under a list end up in slots; hidden ones leave no gap.
-TEST_F(UiFixture, EngineUiListLayoutArrangesClonesInSlots) {
+TEST_F(EngineUi, ListLayoutArrangesClonesInSlots) {
     scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
                <node name="List"><c type="RectTransform" anchor_min="0 1" anchor_max="0 1" pivot="0 1" size="200 10"/>
                  <c type="ListLayout" spacing="0 10" padding="0 5 0 5" fit_content="true"/>

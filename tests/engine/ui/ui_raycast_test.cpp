@@ -5,6 +5,7 @@
 namespace {
 
 using orbit_test::UiFixture;
+using orbit_test::EngineUi;
 using eng::vec2;
 
 // Two overlapping buttons (the later sibling on top), a hidden one, a text that is no ray
@@ -30,7 +31,7 @@ std::vector<std::string> names(const std::vector<eng::ui::UiHit>& hits) {
     return v;
 }
 
-TEST_F(UiFixture, EngineUiRaycastOrderAndMisses) {
+TEST_F(EngineUi, RaycastOrderAndMisses) {
     scene(kScene);
     using V = std::vector<std::string>;
     struct Case {
@@ -50,7 +51,7 @@ TEST_F(UiFixture, EngineUiRaycastOrderAndMisses) {
     for (auto& c : cases) EXPECT_EQ(names(eng::ui::raycast(c.px)), c.want) << c.px.x << "," << c.px.y;
 }
 
-TEST_F(UiFixture, EngineUiRaycastReportsLayersForThePointerCheck) {
+TEST_F(EngineUi, RaycastReportsLayersForThePointerCheck) {
     scene(kScene);
     EXPECT_EQ(eng::layer_from_name("UI"), eng::kLayerUi);
     EXPECT_EQ(eng::layer_from_name("no such layer"), -1);
@@ -65,7 +66,7 @@ TEST_F(UiFixture, EngineUiRaycastReportsLayersForThePointerCheck) {
     EXPECT_FALSE(eng::ui::is_over_ui({270 - 60, 480}));
 }
 
-TEST_F(UiFixture, EngineUiRaycastSeesThisFramesLayout) {
+TEST_F(EngineUi, RaycastSeesThisFramesLayout) {
     scene(kScene);
     // shown and moved in game code this frame, before anyone asks
     node("C/Hidden")->set_active(true);
@@ -79,7 +80,7 @@ TEST_F(UiFixture, EngineUiRaycastSeesThisFramesLayout) {
 namespace {
 
 // A long thin bar turned a quarter: hits follow the turned shape, and its drawn quad turns too.
-TEST_F(UiFixture, EngineUiRaycastAndDrawFollowRotationAndScale) {
+TEST_F(EngineUi, RaycastAndDrawFollowRotationAndScale) {
     scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
                <node name="Bar" rot="0 0 90" scale="2"><c type="RectTransform" size="100 10"/><c type="Image"/></node></node>)");
     EXPECT_EQ(names(eng::ui::raycast({270, 480 - 90})), std::vector<std::string>{"Bar"}); // up the turned bar
@@ -91,7 +92,7 @@ TEST_F(UiFixture, EngineUiRaycastAndDrawFollowRotationAndScale) {
     EXPECT_NEAR(q[0].pos.x + q[0].size.x * 0.5f, 270.0f, 1e-3f);
 }
 
-TEST_F(UiFixture, EngineUiClonedButtonKeepsSceneCallsNotCodeListeners) {
+TEST_F(EngineUi, ClonedButtonKeepsSceneCallsNotCodeListeners) {
     scene(R"(<node name="C"><c type="Canvas"/>
                <node name="B"><c type="RectTransform" size="100 100"/><c type="Image"/><c type="Button" on_click="@C/B:Ping"/></node></node>)");
     auto* b = comp<eng::ui::Button>("C/B");
