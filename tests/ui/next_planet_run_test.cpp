@@ -1,0 +1,93 @@
+// Whole headless runs: the next-planet script action and the report fields of planet progress.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+#include <sqlite3.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class NextPlanetRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("orbit-next-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    nlohmann::json run(const std::string& script, std::string* output = nullptr) {
+        std::ofstream(dir / "script.txt") << script;
+        fs::path report = dir / "report.json";
+        fs::remove(report);
+        std::string cmd = std::string(ORBIT_BINARY) + " --headless --seed 21 --data-dir " + (dir / "data").string() +
+                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " 2>&1";
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        EXPECT_EQ(pclose(p), 0) << out;
+        if (output) *output = out;
+        std::ifstream in(report);
+        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+    }
+    // Leaves the stored planet with only a few people, so a handful of taps destroys it.
+    void store_hp(const std::string& hp) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        std::string sql = "UPDATE prefs SET value = '" + hp + "' WHERE key = 'CurrentPlanetHP'";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    static std::string taps(double from, int n) {
+        std::ostringstream s;
+        for (int i = 0; i < n; ++i) s << from + 0.3 * i << " tap 270 480\n";
+        return s.str();
+    }
+    fs::path dir;
+};
+
+TEST_F(NextPlanetRun, NextPlanetPressesTheButtonOnlyWhenItIsShown) {
+    auto first = run("9 quit\n");
+    EXPECT_EQ(first["planets_destroyed"], 0);
+    EXPECT_EQ(first["success_screen_open"], false);
+    std::string look = first["current_look"];
+    EXPECT_FALSE(look.empty());
+    store_hp("3");
+
+    std::string out;
+    // a press before the planet falls does nothing
+    auto r = run("8.6 next-planet\n" + taps(8.7, 10) + "13 quit\n", &out);
+    EXPECT_NE(out.find("next-planet: no next-planet button on screen"), std::string::npos);
+    EXPECT_EQ(r["current_planet_id"], "1001");
+    EXPECT_EQ(r["current_planet_hp"], 0);
+    EXPECT_EQ(r["planets_destroyed"], 1);
+    EXPECT_EQ(r["success_screen_open"], true);
+    EXPECT_EQ(r["current_look"], look);
+
+    // a restart on the fallen planet shows the screen again; the press moves on
+    r = run("9 next-planet\n20 quit\n", &out);
+    EXPECT_EQ(r["planets_destroyed"], 0) << "nothing fell in this run";
+    EXPECT_EQ(r["success_screen_open"], false);
+    EXPECT_EQ(r["current_planet_id"], "1002");
+    EXPECT_GT(r["current_planet_hp"].get<int64_t>(), 0);
+    EXPECT_NE(r["current_look"], look);
+    EXPECT_NE(out.find("MoveCompleteIn"), std::string::npos);
+
+    // and the look survives the next restart
+    auto again = run("9 quit\n");
+    EXPECT_EQ(again["current_look"], r["current_look"]);
+}
+
+} // namespace
