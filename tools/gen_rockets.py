@@ -101,6 +101,27 @@ def burst_xml(name, b):
             '</template>\n')
 
 
+# name: (sprite, size in canvas units, animation controller, seconds shown)
+MARKERS = {
+    "ClickLuckEffect": ("UI/Launcher/marker", 96, "UI/Launcher/Anim/Marker", 0.6),
+    "SkillLuckEffect": ("UI/Launcher/skill_marker", 150, "UI/Launcher/Anim/SkillMarker", 1.2),
+}
+
+
+def marker_xml(name, m):
+    sprite, size, anim, seconds = m
+    return (HEADER +
+            "<!-- An aim marker on the launcher's screen layer; it removes itself when its animation ends. -->\n"
+            "<template>\n"
+            f'  <node name="{name}">\n'
+            f'    <c type="RectTransform" size="{size} {size}"/>\n'
+            f'    <c type="Image" sprite="{sprite}" raycast_target="false"/>\n'
+            f'    <c type="Animator" controller="{anim}"/>\n'
+            f'    <c type="LuckEffect" lifetime="{seconds:g}"/>\n'
+            '  </node>\n'
+            '</template>\n')
+
+
 def write(path, text):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
@@ -112,7 +133,9 @@ def main():
         write(os.path.join(ROOT, "Rocket", f"{key}.xml"), missile_xml(key, m))
     for name, b in BURSTS.items():
         write(os.path.join(ROOT, "Effect", f"{name}.xml"), burst_xml(name, b))
-    print(f"wrote {len(MISSILES)} missiles and {len(BURSTS)} explosions")
+    for name, m in MARKERS.items():
+        write(os.path.join(ROOT, "Effect", f"{name}.xml"), marker_xml(name, m))
+    print(f"wrote {len(MISSILES)} missiles, {len(BURSTS)} explosions and {len(MARKERS)} markers")
 
 
 if __name__ == "__main__":

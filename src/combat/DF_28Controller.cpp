@@ -11,11 +11,11 @@
 #include "engine/node.h"
 #include "engine/prefs.h"
 #include "engine/registry.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
 #include "tables/ReadDFData.h"
 #include "ui/ContinuousClick.h"
-#include "ui/UIManagerData.h"
 
 DF_28Controller* DF_28Controller::_instance = nullptr;
 
@@ -129,9 +129,7 @@ void DF_28Controller::update(float dt) {
 }
 
 bool DF_28Controller::IsPointerOverUIObject() {
-    // The success panel covers the whole screen while it is open.
-    if (UIManagerData::_instance && UIManagerData::_instance->success_open) return true;
-    return false;
+    return eng::ui::UiRaycaster::over_layer(world().input().pointer_position(), "UI");
 }
 
 // ------------------------------------------------------------------ shots
@@ -309,8 +307,12 @@ eng::vec2 DF_28Controller::ScreenOf(const eng::vec3& p) const {
 // ------------------------------------------------------------------ markers
 
 eng::Node* DF_28Controller::PlaceMarker(const std::string& resource, const eng::vec2& screen_pos) {
-    if (resource.empty() || !world().has_template(resource)) return nullptr;
-    return world().instantiate(resource, eng::vec3(screen_pos, 0.0f), eng::quat(1, 0, 0, 0), LuckEffectParent.get());
+    eng::Node* parent = LuckEffectParent.get();
+    if (!parent || resource.empty() || !world().has_template(resource)) return nullptr;
+    eng::Node* m = world().instantiate(resource, parent);
+    // under a canvas a node's world position is in window pixels
+    if (m) m->set_position(eng::vec3(screen_pos, 0.0f));
+    return m;
 }
 
 void DF_28Controller::CreateLuckEffect(eng::Node& target) {

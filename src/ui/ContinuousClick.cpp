@@ -3,6 +3,7 @@
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/registry.h"
+#include "engine/ui/ui.h"
 #include "engine/world.h"
 
 ContinuousClick* ContinuousClick::_instance = nullptr;
@@ -87,9 +88,15 @@ void ContinuousClick::on_gui(const eng::GuiEvent& e) {
     }
 }
 
-void ContinuousClick::SetFill(float f) { fill_ = f; }
+void ContinuousClick::SetFill(float f) {
+    fill_ = f;
+    if (eng::Node* bar = FillerStrip_2.get())
+        if (auto* img = bar->get_component<eng::ui::Image>()) img->set_fill(f);
+}
 
-void ContinuousClick::Play(const char* state) { (void)state; }
+void ContinuousClick::Play(const char* state) {
+    if (auto* anim = node().get_component<eng::ui::Animator>()) anim->play(state);
+}
 
 void ContinuousClick::MoveParent(const eng::vec2& screen, float t) {
     eng::Node* p = Parent.get();

@@ -10,7 +10,8 @@
 #include "progression/GalaxyMapManage.h"
 #include "tables/ReadDFData.h"
 #include "ui/ContinuousClick.h"
-#include "ui/UIManagerData.h"
+#include "engine/ui/ui.h"
+#include "engine/ui/layers.h"
 
 namespace {
 
@@ -113,14 +114,49 @@ TEST_F(Launcher, TutorialStepsBeforeFourNeverCharge) {
     }
 }
 
-TEST_F(Launcher, NothingFiresOverTheSuccessPanel) {
-    UIManagerData::_instance->success_open = true;
+TEST_F(Launcher, NothingFiresFromAPressOverTheUi) {
+    // a button-sized element in the middle of the HUD canvas
+    eng::Node* hud = eng::world().find("HUD");
+    ASSERT_NE(hud, nullptr);
+    eng::Node* b = eng::world().create_node("Blocker", hud);
+    b->layer = eng::kLayerUi;
+    b->add_component<eng::ui::RectTransform>()->size_delta = {200.0f, 200.0f};
+    b->add_component<eng::ui::Image>();
+    frame();
     hold(kPlanetCentre, 2);
     hold(kPlanetCentre, 5 * kFramesPerStep);
+    // pressed on the button, released over the planet
+    auto& in = eng::world().input();
+    in.press(kPlanetCentre);
+    frame();
+    in.move(kPlanetCentre + eng::vec2(0.0f, 200.0f));
+    frame();
+    in.release(kPlanetCentre + eng::vec2(0.0f, 200.0f));
+    frame();
     EXPECT_EQ(launched(), 0);
-    UIManagerData::_instance->success_open = false;
+    hold(kPlanetCentre + eng::vec2(0.0f, 200.0f), 2);
+    EXPECT_EQ(launched(), 1) << "next to the button the tap fires";
+}
+
+TEST_F(Launcher, MarkersAndMeterLetTapsThrough) {
+    hold(kPlanetCentre, 5 * kFramesPerStep);
+    eng::Node* markers = launcher->LuckEffectParent.get();
+    ASSERT_NE(markers, nullptr);
+    EXPECT_EQ(markers->child_count(), 5u) << "one marker per volley missile";
+    EXPECT_FALSE(launcher->IsPointerOverUIObject());
     hold(kPlanetCentre, 2);
-    EXPECT_EQ(launched(), 1);
+    EXPECT_EQ(launched(), 6);
+    eng::Node* aimed = launcher->TempLuckEffect.get();
+    ASSERT_NE(aimed, nullptr);
+    EXPECT_EQ(aimed->parent(), markers);
+    eng::vec2 at(aimed->position());
+    EXPECT_NEAR(glm::length(at - kPlanetCentre), 0.0f, 2.0f) << "the marker sits on the picked point";
+    eng::Ref<eng::Node> first = aimed->ref();
+    hold(kPlanetCentre + eng::vec2(30.0f, 0.0f), 2);
+    EXPECT_FALSE(first.alive()) << "a new aimed tap replaces the marker";
+    EXPECT_TRUE(launcher->TempLuckEffect.alive());
+    run_seconds(1.0);
+    EXPECT_EQ(markers->child_count(), 0u) << "markers remove themselves";
 }
 
 TEST_F(Launcher, StoppedLauncherIgnoresTouches) {

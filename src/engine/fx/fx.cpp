@@ -311,6 +311,9 @@ void FxBurst::draw_fx(FxBatch& b) {
     if (t < 0.0f || t > duration) return;
     float u = t / duration;
     vec3 c = node().position();
+    // Sprites sit on the side towards the camera, or the planet's depth would cut them in half.
+    vec3 to_cam = glm::normalize(b.cam_pos - c);
+    vec3 cs = c + to_cam * (flash_size * 0.5f);
     vec3 up = node().up();
     float side = hemisphere == "up" ? 1.0f : (hemisphere == "down" ? -1.0f : 0.0f);
     vec3 out_axis = up * side;
@@ -318,15 +321,18 @@ void FxBurst::draw_fx(FxBatch& b) {
     // flash: a quick bloom, then a slow fade
     float grow = 1.0f - std::pow(1.0f - clamp01(u * 4.0f), 3.0f);
     float fade = std::pow(1.0f - u, 2.0f);
-    b.sprite(c + out_axis * 0.15f, flash_size * (0.45f + 0.75f * grow), flash_color * vec4(1, 1, 1, fade));
-    b.sprite(c, flash_size * 0.45f * (1.0f - u), vec4(1.0f, 1.0f, 0.95f, clamp01(1.0f - u * 2.5f)));
+    float flash_fade = std::pow(1.0f - u, 1.3f);
+    b.sprite(cs + out_axis * 0.15f, flash_size * (0.6f + 0.9f * grow), flash_color * vec4(1, 1, 1, flash_fade));
+    b.sprite(cs + out_axis * 0.1f, flash_size * (0.4f + 0.5f * grow), flash_color * vec4(1, 1, 1, fade));
+    b.sprite(cs, flash_size * 0.5f * (1.0f - u), vec4(1.0f, 1.0f, 0.95f, clamp01(1.0f - u * 2.0f)));
     // lingering glow of the fire ball
-    b.sprite(c + out_axis * (0.3f * u), flash_size * (0.8f + 0.6f * u),
+    b.sprite(cs + out_axis * (0.3f * u), flash_size * (0.8f + 0.6f * u),
              vec4(vec3(flash_color) * 0.6f, 0.35f * std::pow(1.0f - u, 1.5f)));
-    // shock ring along the surface
+    // shock ring along the surface, lifted off it a little
     if (ring_size > 0.0f) {
         vec3 n = side != 0.0f ? up : vec3(0.0f);
-        b.ring(c, n, ring_size * (0.2f + 0.8f * std::sqrt(u)), ring_color * vec4(1, 1, 1, std::pow(1.0f - u, 1.5f)));
+        b.ring(c + out_axis * 0.12f, n, ring_size * (0.2f + 0.8f * std::sqrt(u)),
+               ring_color * vec4(1, 1, 1, std::pow(1.0f - u, 1.5f)));
     }
 
     auto dir_of = [&](uint32_t i) {
@@ -343,11 +349,11 @@ void FxBurst::draw_fx(FxBatch& b) {
         float sp = spark_speed * (0.45f + 0.55f * hashf(seed_, 100u + uint32_t(i)));
         float travel = sp * t * (1.0f - 0.45f * u);
         vec3 p = c + d * travel;
-        float len = 0.12f + sp * 0.06f * (1.0f - u);
+        float len = 0.2f + sp * 0.09f * (1.0f - u);
         float life = 0.6f + 0.4f * hashf(seed_, 200u + uint32_t(i));
         float a = clamp01(1.0f - u / life);
         if (a <= 0.0f) continue;
-        b.streak(p - d * len, p, 0.09f, spark_color * vec4(1, 1, 1, a));
+        b.streak(p - d * len, p, 0.17f, spark_color * vec4(1, 1, 1, a));
     }
     // chunks: tumbling debris that glows while hot, pulled back by the planet
     for (int i = 0; i < chunks; ++i) {
