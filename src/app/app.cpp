@@ -36,7 +36,10 @@ int run_app(int argc, char** argv) {
     app.add_option("--screenshot-frame", o.screenshot_frame, "frame of the screenshot (default 120)")->check(CLI::Range(1, 1000000));
     app.add_option("--lang", o.lang, "language of the captions: zh, en, ja, ko (default: the system's)");
     app.add_option("--size", size, "window size WIDTHxHEIGHT (default 540x960)");
-    app.add_flag("--debug", o.debug, "debug keys in the window and debug script actions");
+    app.add_flag("--debug", o.debug,
+                 "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments) and debug\n"
+                 "script actions (grant-missile KEY, add-fragments KEY N, add-buff ID, key NAME); off by default");
+    app.add_option("--clock", o.clock, "headless runs: start the wall clock at this local \"YYYY-MM-DD HH:MM:SS\"");
     app.footer("Script actions: tap X Y | press X Y | move X Y | release X Y | hold X Y SECONDS | click PATH |\n"
                "  clock +S|-S | background S | screenshot FILE | quit   (X Y in pixels of a 540x960 window)");
     try {
@@ -45,6 +48,10 @@ int run_app(int argc, char** argv) {
         return app.exit(e);
     }
     if (*seed_opt) o.seed = seed;
+    if (!o.clock.empty() && !o.headless) {
+        std::fprintf(stderr, "orbitstrike: --clock needs --headless\n");
+        return 2;
+    }
     if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2) {
         std::fprintf(stderr, "orbitstrike: --size takes WIDTHxHEIGHT\n");
         return 2;

@@ -7,6 +7,7 @@
 
 #include "app/content.h"
 #include "app/report.h"
+#include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
 #include "core/settings.h"
 #include "engine/device.h"
@@ -205,9 +206,18 @@ int prepare_engine(const GameOptions& o) {
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
     w.device().urls_enabled = !o.headless;
     w.wall.use_system_time();
+    if (!o.clock.empty()) {
+        auto pinned = eng::WallClock::parse_local(o.clock);
+        if (!pinned) {
+            std::fprintf(stderr, "orbitstrike: --clock takes \"YYYY-MM-DD HH:MM:SS\"\n");
+            return 2;
+        }
+        w.wall.set_now(*pinned);
+    }
     w.clock.target_frame_rate = 55; // "other" platforms
     w.set_screen_size(o.width, o.height);
     register_content_generators();
+    UnlockDFManager::debug_enabled = o.debug;
     register_builtin_actions();
     reset_report_counters();
     register_base_report();

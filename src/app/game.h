@@ -27,6 +27,7 @@ struct GameOptions {
     int screenshot_frame = 120;
     std::string lang;          // overrides the system language
     bool debug = false;
+    std::string clock;         // headless: the wall clock starts at this local "YYYY-MM-DD HH:MM:SS"
     int width = 540, height = 960;
     std::string exe_path;
 };
