@@ -101,5 +101,6 @@ void PlanetMaterialConfig::MoveCompleteIn() {
         ui->NextPlanet_An();
         // the next planet's success screen may open again
         ui->is_Settlement = false;
+        ui->success_open = false;
     }
 }

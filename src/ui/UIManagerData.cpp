@@ -43,6 +43,8 @@ static eng::TypeBuilder<UIManagerData> reg("UIManagerData", [](auto& t) {
         .method("NextPlanet_An", &UIManagerData::NextPlanet_An)
         .method("CloseNextPlane", &UIManagerData::CloseNextPlane)
         .method("CloseNextPlane_An", &UIManagerData::CloseNextPlane_An)
+        .method("GuideInterEnter", &UIManagerData::GuideInterEnter)
+        .method("GuideInterEnd", &UIManagerData::GuideInterEnd)
         .method("ShowOfflineGold", &UIManagerData::ShowOfflineGold)
         .method("ReceiveOfflineGold", &UIManagerData::ReceiveOfflineGold)
         .method("PlayBackMusic", &UIManagerData::PlayBackMusic)
@@ -296,8 +298,12 @@ void UIManagerData::play_canvas(const char* state, int layer) {
 
 void UIManagerData::OpenSuccessWin(bool is_End) {
     // the screen is up or on its way; a second call (a hit on the fallen planet) changes nothing
+    if (is_Settlement) {
+        // once the player has moved on, a late hit on the leaving planet must not bring it back
+        if (!is_change) success_open = true;
+        return;
+    }
     success_open = true;
-    if (is_Settlement) return;
     is_Settlement = true;
     is_change = false;
     success_is_end = is_End;
@@ -369,6 +375,15 @@ void UIManagerData::NextPlanet() {
     stop_routine("ShowWinEffect");
     success_open = false;
     guide(8);
+}
+
+void UIManagerData::GuideInterEnter() {
+    // the tutorial's window flag is cleared here once the main window exists
+}
+
+void UIManagerData::GuideInterEnd() {
+    play_canvas("NextPlanet", 2);
+    is_play_end = true;
 }
 
 void UIManagerData::NextPlanet_An() {

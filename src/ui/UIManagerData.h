@@ -57,6 +57,8 @@ public:
     void NextPlanet();
     void OnNextPlanet() { NextPlanet(); }
     void NextPlanet_An();
+    void GuideInterEnter();
+    void GuideInterEnd();
     void CloseNextPlane();
     void CloseNextPlane_An();
     // The screen is shown and its next-planet button can be pressed.

@@ -21,7 +21,9 @@ public:
     eng::Ref<eng::Node> bg_heavyBomb, bg_meteorShower, bg_twoPolesSkill, bg_weaponSkill, bg_nuclearBombSkill,
         bg_snapSkill, bg_superSkill;
     eng::Ref<eng::Node> FlashPunker, SuccessImage;
-    // pop-up captions that exist so far
+    // pop-up captions filled from the table "UI" (element, text id)
+    eng::Ref<eng::Node> tx_doublemoney, tx_double_explain, tx_triplemoney, tx_triple_explain, tx_gold_name, tx_gold_explain, tx_gold_double, tx_diamond_name, tx_diamond_explain, tx_diamond_discarded, tx_diamond_open, tx_missile_name, tx_missile_card, tx_missile_time, tx_missile_up, tx_missiles_name, tx_missiles_getcard, tx_missiles_time, tx_missiles_adopen, tx_missiles_free, tx_help_name, tx_help_explain, tx_event_title, tx_event_tips, tx_event_butacc1, tx_event_butacc2, tx_event_butad, tx_event_butdic, tx_event_butsure, tx_event_tip, tx_double_sure, tx_triple_sure, tx_gold_sure1, tx_gold_sure2, tx_diamond_sure, tx_missiles_sure, tx_atlas_sure, tx_star_sure, tx_help_sure;
+    // captions of the HUD's own panels
     eng::Ref<eng::Node> tx_occupy_title, tx_occupy_next, tx_occupy_end, tx_offline_title, tx_offline_explain,
         tx_offline_receive, tx_people, tx_comfirm;
 

@@ -87,6 +87,8 @@ TEST_F(SuccessScreen, TappingTheButtonMovesOnOnceEvenWhenPressedTwice) {
     EXPECT_TRUE(ui->is_change);
     EXPECT_FALSE(ui->success_open);
     ui->NextPlanet(); // a second press during the move
+    PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0), false); // a late hit on the leaving planet
+    EXPECT_FALSE(ui->success_open) << "the screen does not come back for the planet already left";
     EXPECT_EQ(player->CurrentPlanetID, next);
     EXPECT_EQ(player->NextPlanetID, after);
     run_seconds(0.5);
