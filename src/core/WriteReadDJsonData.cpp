@@ -7,6 +7,7 @@
 #include <ctime>
 
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,16 @@ bool WriteReadDJsonData::WriteAtomically(const std::string& path, std::string_vi
     if (closed != 0) return abandon("cannot close " + tmp);
     if (injected(WriteStep::Rename) || ::rename(tmp.c_str(), path.c_str()) != 0)
         return abandon("cannot replace " + path);
+
+    // A run killed mid-write leaves its temporary file behind; it never held a complete state
+    // (the rename is what completes one), so the next good write clears those away.
+    {
+        std::string prefix = path.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+             it.increment(ec))
+            if (it->path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove(it->path(), ec);
+    }
 
     // Make the rename itself durable. The new file is in place whatever happens here.
     int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
