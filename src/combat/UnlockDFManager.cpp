@@ -320,7 +320,7 @@ void when_launchers_ready(const orbit::ScriptAction& a, orbit::GameSession& s,
         eng::log_error(a.verb + ": no launcher manager in this scene");
         return;
     }
-    s.schedule(now + 0.05, [a, &s, fn] { when_launchers_ready(a, s, fn); });
+    s.schedule(now + 1e-6, [a, &s, fn] { when_launchers_ready(a, s, fn); }); // next frame
 }
 
 // A kind the table does not know would only leave a record without a launcher.

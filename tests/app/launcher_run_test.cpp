@@ -177,10 +177,11 @@ TEST_F(LauncherRun, FragmentsAndTheDebugKeyReachTheSaveFile) {
     std::string file = decoded_missiles();
     EXPECT_NE(file.find(R"({"Key":"1003","Level":0,"Piece":5})"), std::string::npos) << file;
 
-    auto again = run("9 grant-missile 1021\n10 quit\n", "--debug");
+    // due before the manager has read its file: waits for it rather than overwrite it
+    auto again = run("0 add-fragments 1003 1\n9 grant-missile 1021\n10 quit\n", "--debug");
     ASSERT_EQ(again.exit_code, 0) << again.output;
     EXPECT_EQ(again.report["launchers"], nlohmann::json::parse(R"([{"key":"1001","level":1},{"key":"1021","level":2}])"));
-    EXPECT_NE(decoded_missiles().find(R"({"Key":"1003","Level":0,"Piece":5})"), std::string::npos)
+    EXPECT_NE(decoded_missiles().find(R"({"Key":"1003","Level":0,"Piece":6})"), std::string::npos)
         << "fragments are kept across the restart";
 
     auto unknown = run("9 grant-missile 7777\n10 quit\n", "--debug");
