@@ -6,6 +6,7 @@
 #include "app/report.h"
 #include "app/script.h"
 #include "combat/DF_28Controller.h"
+#include "combat/PlanetMaterialConfig.h"
 #include "combat/UnlockDF_28Controller.h"
 #include "core/PlayerDataManager.h"
 #include "core/WriteReadDJsonData.h"
@@ -62,6 +63,19 @@ void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {
     c.CurrentKey = row.Key;
 }
 
+// Combat resumes on a new planet (or on the destroyed one the player stays on): the launchers
+// fire again. Chained once onto the planet change.
+void install_resume_hook() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto prev = PlanetMaterialConfig::on_resume_combat;
+    PlanetMaterialConfig::on_resume_combat = [prev] {
+        if (prev) prev();
+        if (auto* m = UnlockDFManager::_instance) m->RestartShootUnlockDF();
+    };
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- life
@@ -73,6 +87,7 @@ void UnlockDFManager::awake() {
     GuideDataStructs.clear();
     is_guide = false;
     orbit::report_counter("auto_missiles_launched"); // listed even when nothing fired
+    install_resume_hook();
 
     // The manual launcher borrows the player's level of its own kind and picks extra kinds here.
     DF_28Controller::OwnedDFData = [](const std::string& key, float& attack, float& aoe) {
