@@ -272,15 +272,16 @@ void UnlockDFManager::DebugKeys() {
     }
     if (grant) {
         // the first kind not unlocked yet, else the first one below its highest level
+        auto level_of = [this](const std::string& k) {
+            for (const auto& r : dFJsonDataStructs)
+                if (r.Key == k) return r.Level;
+            return 0;
+        };
         std::string pick;
         for (const auto& k : kinds)
-            if (!GetDFData(k) && df_row(k, 1)) {
-                auto it = std::find_if(dFJsonDataStructs.begin(), dFJsonDataStructs.end(),
-                                       [&k](const DataStruct::DFJsonDataStruct& r) { return r.Key == k; });
-                if (it == dFJsonDataStructs.end() || it->Level < 1) {
-                    pick = k;
-                    break;
-                }
+            if (level_of(k) < 1 && df_row(k, 1)) {
+                pick = k;
+                break;
             }
         if (pick.empty())
             for (const auto& k : kinds)

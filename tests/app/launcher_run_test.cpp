@@ -170,12 +170,13 @@ TEST_F(LauncherRun, DebugActionsNeedTheFlagAndPlainKeys) {
 }
 
 TEST_F(LauncherRun, FragmentsAndTheDebugKeyReachTheSaveFile) {
-    auto r = run("0 add-fragments 1003 7\n0 add-fragments 1003 -2\n9 key g\n10 grant-missile 1021\n11 quit\n", "--debug");
+    auto r = run("0 add-fragments 1003 7\n0 add-fragments 1003 -2\n9 key g\n9.5 key f\n10 grant-missile 1021\n11 quit\n", "--debug");
     ASSERT_EQ(r.exit_code, 0) << r.output;
     EXPECT_EQ(r.report["launchers"], nlohmann::json::parse(R"([{"key":"1001","level":1},{"key":"1021","level":1}])"))
         << "the key unlocks the first kind not yet owned";
     std::string file = decoded_missiles();
     EXPECT_NE(file.find(R"({"Key":"1003","Level":0,"Piece":5})"), std::string::npos) << file;
+    EXPECT_NE(file.find(R"({"Key":"1001","Level":1,"Piece":10})"), std::string::npos) << "key f: 10 fragments, saved";
 
     // due before the manager has read its file: waits for it rather than overwrite it
     auto again = run("0 add-fragments 1003 1\n9 grant-missile 1021\n10 quit\n", "--debug");
