@@ -5,6 +5,7 @@ the generated files.
 
 Every missile kind gets its own model (shape words for the missile mesh generator), paint and
 exhaust colour, so the 21 kinds read apart at a glance on the battle screen."""
+import argparse
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "Prefab")
@@ -129,6 +130,12 @@ def write(path, text):
 
 
 def main():
+    global ROOT
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", help="write the Prefab tree here instead of assets/Prefab (checks)")
+    args = ap.parse_args()
+    if args.out:
+        ROOT = args.out
     for key, m in MISSILES.items():
         write(os.path.join(ROOT, "Rocket", f"{key}.xml"), missile_xml(key, m))
     for name, b in BURSTS.items():
