@@ -1,5 +1,6 @@
 // Whole headless runs of the auto launchers: a granted missile fires for a minute, and the next
-// start an hour later offers exactly the gold of that hour; the debug actions and key.
+// start an hour later offers exactly the gold of that hour (a year: eight hours; a clock set
+// back: nothing, the planet untouched); the debug actions and key.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -108,7 +109,7 @@ protected:
     fs::path dir;
 };
 
-TEST_F(LauncherRun, AnHourAwayPaysTheHourOfTheStoredLaunchersOnTheStoredPlanet) {
+TEST_F(LauncherRun, TimeAwayPaysTheStoredLaunchersOnTheStoredPlanetUpToEightHours) {
     auto first = run("0 grant-missile 1001\n60 quit\n", std::string("--debug --clock \"") + kStart + "\"");
     ASSERT_EQ(first.exit_code, 0) << first.output;
     ASSERT_EQ(first.report["launchers"], nlohmann::json::parse(R"([{"key":"1001","level":1}])")) << first.report.dump();
@@ -121,33 +122,48 @@ TEST_F(LauncherRun, AnHourAwayPaysTheHourOfTheStoredLaunchersOnTheStoredPlanet) 
     auto last_mark = eng::WallClock::parse_local(stored_pref(PrefKeys::OfflineTime));
     ASSERT_TRUE(last_mark);
 
-    // Start again exactly so that the hour of the script is the whole time away.
+    // Start again exactly so that the script's clock move is the whole time away; every case
+    // starts from the folder the first run left.
     int64_t lead = seconds_to_settlement();
     const auto* planet = PlanentDataMaganer::_instance->GetPlanetData(std::stoi(planet_id));
     const auto* missile = ReadDFData::_instance->GetData("1001", 1);
     ASSERT_TRUE(planet && missile);
     std::string start = eng::WallClock::format_local(*last_mark - lead);
-    auto second = run("0 clock +3600\n10 quit\n", "--clock \"" + start + "\"");
-    ASSERT_EQ(second.exit_code, 0) << second.output;
+    fs::copy(dir / "data", dir / "after-first", fs::copy_options::recursive);
 
     // One launcher, no buffs in a new game: one blast of the row's range, 0.4 shots a second.
     // The blast kills the whole part of the people formula and one more by chance.
     float p = float(planet->PeopleNumber), range = missile->AOE;
     float x = (range * 40.0f * p) / ((range + 90.0f) * (p + 180.0f));
-    int64_t offered = second.report["offline_gold_offered"];
-    bool matches = false;
-    for (int64_t killed : {std::max<int64_t>(int64_t(x), 1), int64_t(x) + 1}) {
-        killed = std::min(killed, hp);
-        int64_t gold = eng::round_half_even(3600.0 * double(missile->Frequency * float(killed) * float(planet->Profit)));
-        if (gold == offered) {
-            matches = true;
-            EXPECT_EQ(second.report["current_planet_hp"], hp - killed) << "the hour's blast is settled on the planet";
+    struct Case {
+        const char* move;
+        double paid_seconds; // 0: nothing, and the planet untouched
+    } cases[] = {{"+3600", 3600}, {"+31536000", 28800}, {"-3600", 0}};
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "data");
+        fs::copy(dir / "after-first", dir / "data", fs::copy_options::recursive);
+        auto second = run(std::string("0 clock ") + c.move + "\n10 quit\n", "--clock \"" + start + "\"");
+        ASSERT_EQ(second.exit_code, 0) << second.output;
+        EXPECT_EQ(second.report["launchers"], first.report["launchers"]) << "the launcher comes back from the file";
+        int64_t offered = second.report.value("offline_gold_offered", int64_t(0));
+        if (c.paid_seconds == 0) {
+            EXPECT_EQ(offered, 0) << c.move;
+            EXPECT_EQ(second.report["current_planet_hp"], hp) << "a clock set back corrupts nothing";
+            continue;
         }
+        bool matches = false;
+        for (int64_t killed : {std::max<int64_t>(int64_t(x), 1), int64_t(x) + 1}) {
+            killed = std::min(killed, hp);
+            double per_second = double(missile->Frequency * float(killed) * float(planet->Profit));
+            if (eng::round_half_even(c.paid_seconds * per_second) == offered) {
+                matches = true;
+                EXPECT_EQ(second.report["current_planet_hp"], hp - killed) << "the blast is settled on the planet";
+            }
+        }
+        EXPECT_TRUE(matches) << c.move << ": offered " << offered << " for x = " << x << ", profit "
+                             << planet->Profit;
+        EXPECT_NE(second.output.find("offline gold offered: " + std::to_string(offered)), std::string::npos);
     }
-    EXPECT_TRUE(matches) << "offered " << offered << " for x = " << x << ", profit " << planet->Profit;
-    EXPECT_GT(offered, 0);
-    EXPECT_NE(second.output.find("offline gold offered: " + std::to_string(offered)), std::string::npos);
-    EXPECT_EQ(second.report["launchers"], first.report["launchers"]) << "the launcher comes back from the file";
 }
 
 TEST_F(LauncherRun, DebugActionsNeedTheFlagAndPlainKeys) {
