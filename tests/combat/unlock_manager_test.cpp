@@ -207,4 +207,32 @@ TEST_F(UnlockManager, ManualLauncherAndOfflineSettlementSeeThePlayersLaunchers) 
     EXPECT_EQ(DF_28Controller::RandomOwnedDF(), "");
 }
 
+TEST_F(UnlockManager, BackFromAnHourInTheBackgroundTheLaunchersEarnTheHour) {
+    store({{"1001", 3, 0}, {"1002", 1, 0}});
+    start_game();
+    manager->StopShootUnlockDF(); // only the settlement takes people off the planet here
+    auto* p = PlayerDataManager::_instance;
+    int64_t hp = p->CurrentPlanetHP;
+    int64_t before = orbit::report_counter("offline_gold_offered");
+    auto& w = eng::world();
+    w.set_background(true);
+    w.wall.shift(3600); // the wall clock only moves by hand here, so the hour is the whole span
+    w.set_background(false);
+    run_seconds(1.9);
+    EXPECT_EQ(orbit::report_counter("offline_gold_offered"), before) << "offered 2 s after the return";
+    run_seconds(0.2);
+    int64_t offered = orbit::report_counter("offline_gold_offered") - before;
+    int64_t killed = hp - p->CurrentPlanetHP;
+    ASSERT_GE(killed, 2) << "each launcher's blast is taken off the planet";
+    // the two blasts' split is the planet's draw; their sum is what the settlement took
+    int64_t profit = PlanentDataMaganer::_instance->used_planet_data.Profit;
+    bool matches = false;
+    for (int64_t first = 1; first < killed; ++first) {
+        double gold = 3600.0 * double(row("1001", 3).Frequency * float(first) * float(profit)) +
+                      3600.0 * double(row("1002", 1).Frequency * float(killed - first) * float(profit));
+        matches = matches || eng::round_half_even(gold) == offered;
+    }
+    EXPECT_TRUE(matches) << offered << " for " << killed << " people";
+}
+
 } // namespace
