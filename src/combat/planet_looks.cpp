@@ -1,6 +1,8 @@
 #include "combat/planet_looks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/procgen/mesh_gen.h"
@@ -51,7 +53,7 @@ PlanetConfigStruct::PlanetConfig make_look(int index) {
     c.style = g.style_name;
     c.MoveAreaRadius = walk_radius(g.style, unit(h));
     c.PlanetMesh = "sphere";
-    c.Materials.push_back("planet:" + std::to_string(index));
+    c.Materials.push_back("planet_lit:" + std::to_string(index));
     // Our own variation on top: how thick the air looks and a faint tint of the whole body.
     float air = 0.75f + 0.5f * unit(mix32(h + 1));
     c.rim = g.atmosphere_strength > 0.0f ? 0.9f * g.atmosphere_strength * air : 0.15f;
@@ -112,6 +114,17 @@ void register_generators() {
     lib.add_image_generator("planet_clouds", [](const std::string& arg) {
         uint32_t seed = uint32_t(std::strtoul(arg.c_str(), nullptr, 10));
         return std::make_shared<const eng::ImageData>(eng::procgen::make_cloud_texture(seed, 512, 256));
+    });
+    // The surface with its self-lit parts (lava, acid, crystal veins) laid on top: the mesh
+    // renderer takes one map, and without them those worlds would look burnt out.
+    lib.add_image_generator("planet_lit", [](const std::string& arg) {
+        int id = std::atoi(arg.c_str());
+        eng::procgen::PlanetTextures t = eng::procgen::make_planet_textures(id, 512, 256);
+        auto& px = t.surface.rgba;
+        const auto& glow = t.glow.rgba;
+        for (size_t i = 0; i + 3 < px.size() && i + 3 < glow.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c) px[i + c] = uint8_t(std::min(255, int(px[i + c]) + int(glow[i + c])));
+        return std::make_shared<const eng::ImageData>(std::move(t.surface));
     });
     lib.add_mesh_generator("stone", [](const std::string& arg) {
         uint32_t seed = uint32_t(std::strtoul(arg.c_str(), nullptr, 10));

@@ -35,7 +35,7 @@ constexpr int kDefaultLookCount = 72;
 std::vector<PlanetConfigStruct::PlanetConfig> make_looks(int count);
 PlanetConfigStruct::PlanetConfig make_look(int index);
 
-// Registers "planet_clouds:<seed>" images and "stone:<seed>" meshes with the asset library
+// Registers "planet_lit:<n>" surface maps, "planet_clouds:<seed>" images and "stone:<seed>" meshes with the asset library
 // (once per program).
 void register_generators();
 
