@@ -78,7 +78,7 @@ def missile_xml(key, m):
 #        spark speed, chunks, chunk colour, chunk size, chunk speed, hemisphere)
 # Planet blasts are turned so that "down" (DF_boom) or "up" (the skill blasts) points out of the planet.
 BURSTS = {
-    "DF_boom":      ("missile blast on the planet", 0.9, (1.0, 0.7, 0.3), 2.6, (1.0, 0.55, 0.2, 0.9), 2.0, 18, (1.0, 0.75, 0.35), 4.5, 6, (0.32, 0.28, 0.26), 0.13, 2.6, "down"),
+    "DF_boom":      ("missile blast on the planet", 0.9, (1.0, 0.72, 0.32), 3.4, (1.0, 0.55, 0.2, 0.9), 2.4, 24, (1.0, 0.78, 0.38), 5.5, 7, (0.32, 0.28, 0.26), 0.14, 2.8, "down"),
     "AS_boom_0":    ("missile blast on a small airship", 0.8, (1.0, 0.75, 0.4), 2.2, (1.0, 0.6, 0.3, 0.7), 1.4, 14, (1.0, 0.8, 0.45), 4.0, 6, (0.45, 0.45, 0.5), 0.10, 3.0, "all"),
     "AS_boom_1":    ("missile blast on a middle airship", 0.9, (1.0, 0.7, 0.35), 3.0, (1.0, 0.55, 0.25, 0.8), 2.0, 20, (1.0, 0.75, 0.4), 5.0, 9, (0.45, 0.45, 0.5), 0.13, 3.4, "all"),
     "AS_boom_2":    ("missile blast on a big airship", 1.0, (1.0, 0.65, 0.3), 4.0, (1.0, 0.5, 0.2, 0.85), 2.8, 28, (1.0, 0.7, 0.35), 6.0, 12, (0.45, 0.45, 0.5), 0.16, 3.8, "all"),
