@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "airships/airship_mesh.h"
 #include "engine/fx/missile_mesh.h"
 #include "engine/procgen/mesh_gen.h"
 #include "engine/procgen/planet_gen.h"
@@ -19,6 +20,8 @@ void register_content_generators() {
     lib.add_mesh_generator("missile", [](const std::string& arg) {
         return std::make_shared<const eng::MeshData>(eng::fx::make_missile_mesh(eng::fx::parse_missile_style(arg)));
     });
+    // "airship:hull <style>", "airship:glow <style>", "airship:bar": the ship templates' models
+    airships::register_airship_meshes();
     lib.add_image_generator("planet", [](const std::string& arg) {
         int id = std::atoi(arg.c_str());
         return std::make_shared<const eng::ImageData>(eng::procgen::make_planet_texture(id, 512, 256));

@@ -163,6 +163,8 @@ void PlanetView::StopAllDFAS() {
     w.destroy_children(w.find("DF_28Parent"));
     w.destroy_children(w.find("AirShip_Parent"));
     // The launchers and the airship scheduler stop here once they exist.
+    // The scheduler switches itself off and forgets its warship queue.
+    if (eng::Node* ships = w.find("AirShip_Parent")) ships->send("StopAll");
     if (eng::Node* ai = w.find("AIParent")) ai->send("BoobAllAiolesOver", {}, true);
 }
 

@@ -81,3 +81,6 @@ public:
 
 // Buff, overlord, galaxy-map and event rows and their enumerations.
 #include "tables/DataStruct_progression.h"
+
+// Airship and chest rows.
+#include "tables/DataStruct_airship.h"

@@ -1,0 +1,68 @@
+#pragma once
+// One airship on screen (or a group carrier): its row and hit points, its flight along the
+// authored paths of its kind, hits, and what a kill pays.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+#include "tables/DataStruct.h"
+
+namespace eng {
+class Node;
+}
+
+class AirShipView : public eng::Component {
+public:
+    eng::vec3 _target_point{0.0f};
+    float _max_bloodNum = 5.0f;
+    float _new_bloodNum = 5.0f;
+    std::optional<DataStruct::AirShipDataStruct> _air_data; // none on a group carrier
+    int _air_id = 1001;
+    float _ari_time = 10.0f;
+    bool is_over = false;
+    int _as_type = 0;
+    int _as_number = 100;
+    bool Is_Guide = false;
+    bool Is_Game_Over = false;
+
+    void setAirShipData(int ID);
+    void startMove() { setAirShipData(_air_id); }
+    void CreateAirShipGroup();
+    // Damage arrives negative.
+    void changeBloodNum(float amount, int source, const eng::vec3& point, bool critical);
+    float ComputeDamage(float amount, int source) const;
+    int64_t ComputeIncome(int64_t gold, int source) const;
+    void MoveCompleteOut();
+    void MoveStart();
+    void AirshipInLastPos();
+
+    bool is_warship() const { return _as_type == 3; }
+    int size_class() const { return _air_data ? _air_data->Size : 0; }
+    // The ship's kill explosion and end, by size (boss death for 2 and up).
+    void Explode();
+
+    void awake() override;
+    void start() override;
+    bool wants_update() const override { return false; }
+
+    // Points the missiles' airship hooks at this class (kind, size, hits).
+    static void InstallRocketHooks();
+    // The view of an airship node hit by a missile (its own, or the nearest parent's).
+    static AirShipView* Of(const eng::Node& n);
+
+private:
+    bool FlyPath(const std::string& path, float seconds, bool reversed, const char* on_complete,
+                 bool place_first = false);
+    void StandardFlight();
+    void WarshipFlight();
+    void GuideFlight();
+    void CapsuleFlight();
+    void GroupFlight();
+    void SetVisible(bool on);
+    void BossDeath();
+    void CountEvent(bool destroyed);
+    eng::Routine Sparks();
+    bool has_landing() const;
+};
