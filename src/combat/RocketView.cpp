@@ -133,7 +133,7 @@ eng::Routine RocketView::SkillMarker(double delay) {
 }
 
 void RocketView::update(float) {
-    if (exploded_) return;
+    if (exploded_ || node().destroying()) return;
     if (_segmentNum < _new_segmentNum) _new_segmentNum = _segmentNum;
     eng::Node* mover = _movePoint ? _movePoint.get() : &node();
     float t = _segmentNum > 0 ? float(_new_segmentNum) / float(_segmentNum) : 1.0f;
@@ -165,8 +165,9 @@ void RocketView::update(float) {
 }
 
 void RocketView::on_trigger_enter(eng::Collider& other) {
-    // A missile that already exploded this frame waits for its removal and hits nothing more.
-    if (exploded_) return;
+    // A missile that already exploded, or was swept away with the others this frame, waits for
+    // its removal and hits nothing more.
+    if (exploded_ || node().destroying()) return;
     eng::Node& hit = other.node();
     if (hit.tag == "Plant") {
         PlanetHit(hit, _type == 3 ? 5.0f : 1.0f);

@@ -326,9 +326,16 @@ TEST_F(Rocket, DestroyedPlanetClearsTheMissilesInFlight) {
     for (int i = 0; i < 5; ++i) spawn();
     frame();
     ASSERT_EQ(missiles().size(), 5u);
+    RocketView* last = missiles().back();
+    last->node().set_position(eng::vec3(0, 0, -4.6f));
+    int64_t hp0 = hp();
     planet->StopAllDFAS();
+    // contacts later in the same frame find it on its way out
+    last->on_trigger_enter(*planet_body()->get_component<eng::Collider>());
+    EXPECT_EQ(hp(), hp0);
     frame();
     EXPECT_EQ(missiles_root->child_count(), 0u);
+    EXPECT_EQ(orbit::report_counter("planet_hits"), 0);
 }
 
 } // namespace
