@@ -453,7 +453,7 @@ void UIManagerData::setUpGradeButton(bool ready) {
 
 void UIManagerData::ButtonAnimation(eng::Node* obj) {
     if (!obj) return;
-    eng::ui::Animator* a = eng::ui::Animator::ensure_on(*obj, "UI/Anim/Button");
+    eng::ui::Animator* a = eng::ui::Animator::ensure_on(*obj, "UI/Hud/Anim/Button"); // the main window brings its own later
     if (a) a->play("Click");
 }
 
