@@ -1,0 +1,72 @@
+#pragma once
+// The main scene up and running, with the airship scheduler paused so each test spawns exactly
+// what it means to, and every airship seam reset.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../game_fixture.h"
+#include "airships/AirShipController.h"
+#include "airships/AirShipView.h"
+#include "airships/AirshipSeams.h"
+#include "core/PlayerDataManager.h"
+#include "engine/node.h"
+#include "engine/world.h"
+#include "progression/OverlordDataManage.h"
+#include "tables/PlanentDataMaganer.h"
+#include "tables/ReadAirshipData.h"
+
+namespace airship_test {
+
+inline void reset_seams() {
+    AirshipSeams::IsFindAirShip = nullptr;
+    AirshipSeams::AirShipState = nullptr;
+    AirshipSeams::AddAirShipIllustrated = nullptr;
+    AirshipSeams::GrantHandbookChest = nullptr;
+    AirshipSeams::GrantCommonChest = nullptr;
+    AirshipSeams::IncomeMultipliers = nullptr;
+    AirshipSeams::CountEvent = nullptr;
+    AirshipSeams::PlaySound = nullptr;
+    AirshipSeams::PlayLoop = nullptr;
+    AirshipSeams::StopSound = nullptr;
+    AirshipSeams::PauseBackMusic = nullptr;
+    AirshipSeams::StartGuide = nullptr;
+}
+
+class AirshipFixture : public orbit_test::GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        reset_seams();
+        boot_main_scene();
+        ctl = AirShipController::_instance;
+        ASSERT_NE(ctl, nullptr);
+        ASSERT_NE(ReadAirshipData::_instance, nullptr);
+        parent = eng::world().find("AirShip_Parent");
+        ASSERT_NE(parent, nullptr);
+        // no timed spawns unless a test turns them on
+        ctl->is_AirShip = ctl->is_AirShipGroup = ctl->is_WarShip = ctl->is_TransportShip = false;
+        clear_ships();
+    }
+    void TearDown() override {
+        reset_seams();
+        GameFixture::TearDown();
+    }
+    void clear_ships() {
+        eng::world().destroy_children(parent);
+        frame();
+        AirshipStats::get().reset();
+    }
+    void frame() { eng::world().step_frame(1.0f / 55.0f); }
+    DataStruct::DynamicPlanentDataStruct& planet_row() { return PlanentDataMaganer::_instance->used_planet_data; }
+    std::vector<AirShipView*> ships(int as_type) const {
+        std::vector<AirShipView*> out;
+        for (const auto& c : parent->children())
+            if (auto* v = c->get_component<AirShipView>(); v && v->_as_type == as_type && !c->destroying()) out.push_back(v);
+        return out;
+    }
+    AirShipController* ctl = nullptr;
+    eng::Node* parent = nullptr;
+};
+
+} // namespace airship_test
