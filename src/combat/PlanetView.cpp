@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/DF_28Controller.h"
+#include "combat/DecorativePlanetController.h"
 #include "combat/PlanetMaterialConfig.h"
+#include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
 #include "engine/log.h"
@@ -162,7 +165,11 @@ void PlanetView::StopAllDFAS() {
     auto& w = world();
     w.destroy_children(w.find("DF_28Parent"));
     w.destroy_children(w.find("AirShip_Parent"));
-    // The launchers and the airship scheduler stop here once they exist.
+    if (UnlockDFManager::_instance) UnlockDFManager::_instance->StopShootUnlockDF();
+    if (DF_28Controller::_instance) {
+        DF_28Controller::_instance->IS_Shooting = false;
+        DF_28Controller::_instance->set_enabled(false);
+    }
     // The scheduler switches itself off and forgets its warship queue.
     if (eng::Node* ships = w.find("AirShip_Parent")) ships->send("StopAll");
     if (eng::Node* ai = w.find("AIParent")) ai->send("BoobAllAiolesOver", {}, true);
@@ -181,7 +188,7 @@ void PlanetView::ChangePlant() {
     table->SetUsedPlanetData(next);
     eng::log("StartLevel " + player->CurrentPlanetID);
     MovePlanet();
-    // Decorative planets leave with it once they exist.
+    if (DecorativePlanetController::_instance) DecorativePlanetController::_instance->DecorativePlanetMoveOut();
 }
 
 void PlanetView::MovePlanet() {
@@ -206,6 +213,7 @@ void PlanetView::MoveCompleteOut() {
     eng::log("MoveCompleteOut");
     eng::Node* whole = node().parent() ? node().parent() : &node();
     world().destroy(whole);
+    if (DecorativePlanetController::_instance) DecorativePlanetController::_instance->ClearDecorativePlanet();
     if (PlanetMaterialConfig::_instance) PlanetMaterialConfig::_instance->CreateNewPlanet();
 }
 

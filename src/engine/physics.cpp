@@ -228,19 +228,35 @@ void Physics::overlap_sphere(const vec3& center, float radius, uint32_t mask, st
 }
 
 void Physics::dispatch_contacts() {
-    scratch_bodies_.clear();
-    for (Collider* c : colliders_)
-        if (c->active_and_enabled() && c->has_body()) scratch_bodies_.push_back(c);
+    // Each collider's state is read once per dispatch; pairs are rejected on bounding spheres
+    // before any exact test or parent-chain walk (most pairs are far apart).
+    probes_.clear();
+    for (Collider* c : colliders_) {
+        if (!c->active_and_enabled()) continue;
+        vec3 s = glm::abs(c->node().lossy_scale());
+        float smax = std::max({s.x, s.y, s.z});
+        float reach = c->shape == Collider::Shape::Sphere ? c->radius * smax
+                      : c->shape == Collider::Shape::Box  ? glm::length(c->size * 0.5f * s)
+                                                          : (std::max(c->height * 0.5f, c->radius) + c->radius) * smax;
+        probes_.push_back({c, c->world_center(), reach, c->has_body()});
+    }
     std::set<std::pair<const Collider*, const Collider*>> now;
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> enters;
-    for (Collider* a : scratch_bodies_) {
-        for (Collider* b : colliders_) {
-            if (a == b || !b->active_and_enabled() || !(a->is_trigger || b->is_trigger)) continue;
-            if (&a->node() == &b->node() || a->node().is_descendant_of(&b->node()) || b->node().is_descendant_of(&a->node()))
-                continue;
+    for (const Probe& pa : probes_) {
+        if (!pa.body) continue;
+        Collider* a = pa.c;
+        for (const Probe& pb : probes_) {
+            Collider* b = pb.c;
+            if (a == b || !(a->is_trigger || b->is_trigger)) continue;
+            float rr = pa.reach + pb.reach;
+            vec3 d = pa.centre - pb.centre;
+            if (glm::dot(d, d) > rr * rr) continue;
             std::pair<const Collider*, const Collider*> key = a < b ? std::pair<const Collider*, const Collider*>(a, b)
                                                                     : std::pair<const Collider*, const Collider*>(b, a);
-            if (now.count(key) || !overlaps(*a, *b)) continue;
+            if (now.count(key)) continue;
+            if (&a->node() == &b->node() || a->node().is_descendant_of(&b->node()) || b->node().is_descendant_of(&a->node()))
+                continue;
+            if (!overlaps(*a, *b)) continue;
             now.insert(key);
             if (!touching_.count(key)) enters.emplace_back(a->ref_as<Collider>(), b->ref_as<Collider>());
         }

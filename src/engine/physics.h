@@ -85,7 +85,13 @@ public:
 private:
     std::vector<Collider*> colliders_;
     std::set<std::pair<const Collider*, const Collider*>> touching_;
-    std::vector<Collider*> scratch_bodies_;
+    struct Probe {
+        Collider* c;
+        vec3 centre;
+        float reach; // bounding radius in world units
+        bool body;
+    };
+    std::vector<Probe> probes_;
 };
 
 // Layers 0..31; anything else (bad scene data) is in no mask.
