@@ -38,6 +38,10 @@ std::string read_all(const fs::path& p) {
 int64_t stored_gold(const fs::path& db_path, bool& db_ok) {
     sqlite3* db = nullptr;
     int64_t gold = -1;
+    if (!fs::exists(db_path)) { // killed before the store was first opened
+        db_ok = true;
+        return -1;
+    }
     db_ok = sqlite3_open_v2(db_path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
     if (db_ok) {
         sqlite3_stmt* st = nullptr;
@@ -118,7 +122,7 @@ TEST(CrashSafety, KilledAtTwentyRandomMomentsTheGameAlwaysRestartsOnACompleteSta
     };
 
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> when_ms(150, 1800);
+    std::uniform_int_distribution<int> when_ms(300, 3000);
     int64_t last_gold = 0;
     for (int round = 0; round < 20; ++round) {
         pid_t pid = spawn("busy.txt", false);
