@@ -10,6 +10,7 @@
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
 #include "combat/UnlockDF_28Controller.h"
+#include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -39,8 +40,10 @@ bool setup() {
     if (BuffChain::MissileFrequencyFactor() != 3.0f) return false;
     m->ShowGuideDF();
     w.step_frame(kDt); // their first frame: templates and used values
-    // a planet that outlasts the run, so every frame is a battle frame
+    // a planet that outlasts the run, so every frame is a battle frame (hits still pay, the
+    // people stay: a fallen planet would stop the launchers)
     PlayerDataManager::_instance->CurrentPlanetHP = int64_t(1) << 50;
+    if (PlanetView::_Instance) PlanetView::_Instance->Is_Game_Over = true;
     return m->GetDFDataStructList().size() == 21;
 }
 

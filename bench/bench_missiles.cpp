@@ -44,6 +44,10 @@ void setup_battle() {
     boot();
     auto& w = eng::world();
     eng::Node* ships = w.find("AirShip_Parent");
+    // only the ten ships below cross the screen: the scheduler stays out of the measurement
+    ships->send("StopAll");
+    w.destroy_children(ships);
+    w.step_frame(1.0f / 55.0f);
     for (int i = 0; i < 10; ++i) {
         eng::Node* s = w.create_node("Ship" + std::to_string(i), ships);
         s->tag = "AirShip";
