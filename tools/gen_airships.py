@@ -150,14 +150,14 @@ BAR = (HEADER +
        "     floating-number template. Faces the camera; scaled by the ship's size class. -->\n"
        "<template>\n"
        '  <node name="底图">\n'
-       '    <node name="Fill" pos="0 0 -0.03" scale="2.4 0.2 1">\n'
+       '    <node name="Fill" pos="0 0 -0.03" scale="3.6 0.26 1">\n'
        '      <c type="MeshRenderer" mesh="airship:bar" lit="false" color="1 0.25 0.15 1" emissive="1 0.25 0.15"/>\n'
-       '      <c type="BloodFill" width="2.4"/>\n'
+       '      <c type="BloodFill" width="3.6"/>\n'
        "    </node>\n"
-       '    <node name="Back" scale="2.56 0.34 1">\n'
+       '    <node name="Back" scale="3.78 0.42 1">\n'
        '      <c type="MeshRenderer" mesh="airship:bar" lit="false" color="0.08 0.08 0.1 1" emissive="0.08 0.08 0.1"/>\n'
        "    </node>\n"
-       '    <node name="Frame" pos="0 0 0.02" scale="2.7 0.46 1">\n'
+       '    <node name="Frame" pos="0 0 0.02" scale="3.94 0.56 1">\n'
        '      <c type="MeshRenderer" mesh="airship:bar" lit="false" color="0.85 0.85 0.9 1" emissive="0.85 0.85 0.9"/>\n'
        "    </node>\n"
        '    <node name="血量" active="false">\n'
@@ -244,7 +244,7 @@ def boss_paths():
     rows = [(9, 1), (-9, 1), (7, -3), (-7, -3), (11, 4), (-11, 4)]
     out = []
     for i, (y, z) in enumerate(rows):
-        out.append((f"AS_Path_Boss_{i + 1}", [(-22, y, z), (-8, y - 1.5 * (1 if y > 0 else -1), z - 2), (8, y - 1.5 * (1 if y > 0 else -1), z - 2), (22, y, z)]))
+        out.append((f"AS_Path_Boss_{i + 1}", [(-17, y, z), (-6, y - 1.5 * (1 if y > 0 else -1), z - 2), (6, y - 1.5 * (1 if y > 0 else -1), z - 2), (17, y, z)]))
     return out
 
 

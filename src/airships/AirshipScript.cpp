@@ -1,10 +1,14 @@
 // Scripted runs (debug only): "T spawn-ship KIND [ID]" calls up a ship at once, so screenshots and
 // runs can show a group, a warship or a capsule wave without waiting for the timers.
-// KIND: single ID | group | warship | transport | capsule ID | guide.
+// KIND: single ID | group | warship | transport | capsule ID | guide. "T hit-ships DAMAGE" hits every
+// ship on screen once as a manual missile would.
 #include <string>
 #include <vector>
 
 #include "airships/AirShipController.h"
+#include "airships/AirShipView.h"
+#include "engine/node.h"
+#include "engine/world.h"
 #include "app/script.h"
 #include "engine/log.h"
 #include "tables/table_reader.h"
@@ -45,6 +49,23 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
                            else if (k == "guide") c->CreateGuideTransportShip();
                        },
                        "T spawn-ship single ID | group | warship | transport | capsule ID | guide"});
+    orbit::register_script_action(
+        "hit-ships", {1, 1, true,
+                      [](const std::vector<std::string>& args, std::string* why) {
+                          if (tables::parse_f32(args[0])) return true;
+                          *why = "hit-ships takes the damage (a number)";
+                          return false;
+                      },
+                      [](const orbit::ScriptAction& a, orbit::GameSession&) {
+                          eng::Node* parent = eng::world().find("AirShip_Parent");
+                          if (!parent) return;
+                          float damage = *tables::parse_f32(a.args[0]);
+                          std::vector<AirShipView*> views;
+                          parent->get_components_in_children(views);
+                          for (AirShipView* v : views)
+                              if (!v->node().destroying()) v->changeBloodNum(-damage, 2, v->node().position(), false);
+                      },
+                      "T hit-ships DAMAGE"});
     return true;
 }();
 

@@ -41,7 +41,7 @@ void BloodFill::SetFloat(float v) {
     _BloodValue = std::clamp(v, 0.0f, 1.0f);
     // scaled from the left end, so the bar empties toward the left
     eng::vec3 s = node().local_scale();
-    s.x = std::max(0.0001f, _BloodValue);
+    s.x = std::max(0.0001f, width * _BloodValue);
     node().set_local_scale(s);
     eng::vec3 p = node().local_position();
     p.x = -0.5f * width * (1.0f - _BloodValue);
