@@ -140,8 +140,14 @@ bool no_line_end(char32_t c) {
     return std::find(std::begin(set), std::end(set), c) != std::end(set);
 }
 
+// Korean puts spaces between words and breaks lines only there.
+bool is_hangul(char32_t c) {
+    return (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0x1100 && c <= 0x11FF) || (c >= 0x3130 && c <= 0x318F);
+}
+
 bool break_between(char32_t a, char32_t b) {
     if (no_line_start(b) || no_line_end(a)) return false;
+    if (is_hangul(a) || is_hangul(b)) return false;
     return is_cjk(a) || is_cjk(b) || a == '-' || a == '/';
 }
 

@@ -233,6 +233,20 @@ TEST_F(Text, WrapsAtSpacesAndBetweenCjkCharacters) {
     auto long_word = lay("abcdefghijklmnopqrstuvwxyzabcdefghijklmnop", 24.0f, false, 60.0f);
     EXPECT_GT(long_word.lines.size(), 3u);
 
+    // Korean breaks between words, never inside one: every line ends on a word boundary.
+    auto ko = lay("화면을 길게 누르면 미사일을 한꺼번에 발사할 수 있어요", 24.0f, false, width);
+    ASSERT_GE(ko.lines.size(), 2u);
+    const uint32_t word_glyphs[] = {3, 2, 3, 4, 4, 3, 1, 3};
+    std::set<uint32_t> boundaries;
+    uint32_t sum = 0;
+    for (uint32_t n : word_glyphs) boundaries.insert(sum += n);
+    uint32_t seen = 0;
+    for (const auto& line : ko.lines) {
+        seen += line.glyph_count;
+        EXPECT_TRUE(boundaries.count(seen)) << "a line ends inside a word after glyph " << seen;
+    }
+    EXPECT_EQ(seen, sum);
+
     // Closing punctuation never starts a line.
     auto punct = lay("一二三四五六，七八", 24.0f, false, 24.0f * 6.2f);
     ASSERT_GE(punct.lines.size(), 2u);
