@@ -116,6 +116,8 @@ void AirShipController::on_destroy() {
 
 void AirShipController::StopAll() {
     set_enabled(false);
+    // a capsule wave would otherwise go on spawning into the planet change
+    stop_routine("EscapeCapsule");
     IS_Boss = false;
     Boss_number = 0;
 }

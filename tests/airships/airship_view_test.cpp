@@ -244,3 +244,34 @@ TEST_F(AirshipView, MissilesHitRealShips) {
     EXPECT_EQ(launcher->GetAirShipObj(eng::vec2(s.x + 60, s.y - 60)), &v->node());
     EXPECT_EQ(launcher->GetAirShipObj(eng::vec2(s.x + 120, s.y)), nullptr);
 }
+
+TEST_F(AirshipView, FollowersReaimWhenTheirShipDies) {
+    AirShipView* v = single(2009); // middle: gone at once
+    frame();
+    eng::Node* m = eng::world().instantiate("Prefab/Rocket/1001", eng::vec3(0, -13, -6), eng::quat(1, 0, 0, 0),
+                                            eng::world().find("DF_28Parent"));
+    auto* rocket = m->get_component<RocketView>();
+    rocket->setTargetPosition(v->node());
+    frame();
+    ASSERT_FALSE(rocket->is_target_planet);
+    v->changeBloodNum(-1e9f, 2, v->node().position(), false); // shot down by someone else
+    EXPECT_TRUE(v->node().destroying());
+    frame();
+    frame();
+    EXPECT_TRUE(rocket->is_target_planet);
+}
+
+TEST_F(AirshipView, PlanetDestroyedStopsTheScheduler) {
+    planet_row().WarShip_Type = {{3001, 1}};
+    ctl->CreateWarShip();
+    ctl->Boss_number = 2;
+    ctl->CreateEscapeCapsule(2001);
+    run_seconds(1.0);
+    eng::world().find("AirShip_Parent")->send("StopAll");
+    EXPECT_FALSE(ctl->enabled());
+    EXPECT_FALSE(ctl->IS_Boss);
+    EXPECT_EQ(ctl->Boss_number, 0);
+    int64_t capsules = AirshipStats::get().spawned[5];
+    run_seconds(3.0);
+    EXPECT_EQ(AirshipStats::get().spawned[5], capsules);
+}
