@@ -1,5 +1,7 @@
 #include "combat/planet_looks.h"
 
+#include "engine/procgen/rng.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,14 +18,7 @@ static eng::TypeBuilder<PlanetConfigStruct> reg("PlanetConfigStruct", [](auto&) 
 namespace planet_looks {
 namespace {
 
-uint32_t mix32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+uint32_t mix32(uint32_t x) { return eng::procgen::hash_u32(x); }
 float unit(uint32_t h) { return float(h >> 8) * (1.0f / 16777216.0f); }
 
 // Walking radius per surface kind: high ground on rocky and crystal worlds, the cloud deck on

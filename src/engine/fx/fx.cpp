@@ -1,4 +1,5 @@
 #include "engine/fx/fx.h"
+#include "engine/procgen/rng.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,15 +81,8 @@ MeshPtr chunk_mesh() {
     return m;
 }
 
-uint32_t hash32(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352du;
-    x ^= x >> 15;
-    x *= 0x846ca68bu;
-    x ^= x >> 16;
-    return x;
-}
-float hashf(uint32_t seed, uint32_t i) { return float(hash32(seed * 747796405u + i * 2891336453u) >> 8) / 16777216.0f; }
+using procgen::hash_u32;
+float hashf(uint32_t seed, uint32_t i) { return float(hash_u32(seed * 747796405u + i * 2891336453u) >> 8) / 16777216.0f; }
 
 vec3 hash_dir(uint32_t seed, uint32_t i) {
     float z = hashf(seed, i * 2) * 2.0f - 1.0f;
@@ -294,7 +288,7 @@ void FxTrail::draw_fx(FxBatch& b) {
 
 void FxBurst::awake() {
     static uint32_t counter = 0;
-    seed_ = hash32(++counter);
+    seed_ = hash_u32(++counter);
     t0_ = world().clock.time;
     auto l = fx_list(world());
     l->add(this);
