@@ -5,6 +5,7 @@
 #include "airship_fixture.h"
 #include "airships/ShipBlood.h"
 #include "combat/DF_28Controller.h"
+#include "combat/PlanetMaterialConfig.h"
 #include "combat/RocketView.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
@@ -274,4 +275,18 @@ TEST_F(AirshipView, PlanetDestroyedStopsTheScheduler) {
     int64_t capsules = AirshipStats::get().spawned[5];
     run_seconds(3.0);
     EXPECT_EQ(AirshipStats::get().spawned[5], capsules);
+}
+
+TEST_F(AirshipView, NextPlanetBringsTheSchedulerBack) {
+    eng::world().find("AirShip_Parent")->send("StopAll");
+    planet_row().Airship_CD = 0.5f;
+    planet_row().WarShip_Type = {{3001, 1}};
+    PlayerDataManager::_instance->Is_ShowBoss = true;
+    PlanetMaterialConfig::ResumeCombat();
+    EXPECT_TRUE(ctl->enabled());
+    EXPECT_TRUE(ctl->is_AirShip);
+    EXPECT_FLOAT_EQ(ctl->_airship_cd_time, 2.0f);
+    ASSERT_TRUE(PlanetMaterialConfig::on_arrival_ships);
+    PlanetMaterialConfig::on_arrival_ships();
+    EXPECT_EQ(ships(3).size(), 1u);
 }
