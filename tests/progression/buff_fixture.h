@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_fixture.h"
 #include "core/RSAEncryption.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -23,39 +24,10 @@ namespace bufftest {
 
 using DataStruct::Buff_Type;
 
-class BuffFixture : public ::testing::Test {
+class BuffFixture : public orbit_test::ScratchFixture {
 protected:
-    void SetUp() override {
-        eng::log_set_quiet(true);
-        eng::log_capture(true);
-        eng::log_clear_captured();
-        eng::reset_world();
-        old_assets_ = eng::assets_dir();
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        std::string tmpl = (std::filesystem::temp_directory_path() / "buff-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        std::filesystem::create_directories(dir_ / "assets" / "Xml");
-        eng::set_assets_dir((dir_ / "assets").string());
-        eng::set_data_dir((dir_ / "data").string());
-        RSAEncryption::key = "buff-test-key-0123456789abcdefgh"; // test data only
-    }
-    void TearDown() override {
-        eng::reset_world();
-        eng::set_assets_dir(old_assets_);
-        if (!old_data_.empty()) eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-        eng::log_capture(false);
-        eng::log_clear_captured();
-        eng::log_set_quiet(false);
-    }
-
     void write_table(const std::string& name, const std::string& rows) {
-        std::ofstream out(dir_ / "assets" / "Xml" / (name + ".xml"), std::ios::binary | std::ios::trunc);
-        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<root>\n" << rows << "</root>\n";
+        write_asset("Xml/" + name + ".xml", orbit_test::table_xml(rows));
     }
     // One buff row; Number and Chance in the table's 1/10000 units.
     static std::string buff(int id, Buff_Type kind, int number, int duration = 600, int function_type = 1,
@@ -81,21 +53,11 @@ protected:
         spawn_sources();
         frame();
     }
-    void frame() { eng::world().step_frame(1.0f / 60.0f); }
     static int64_t now() { return eng::world().wall.now(); }
-
-    static std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : eng::log_captured())
-            if (l.rfind("error: ", 0) == 0) out.push_back(l);
-        return out;
-    }
 
     OverlordDataManage* overlord = nullptr;
     GalaxyMapManage* galaxy = nullptr;
     EventDataManage* events = nullptr;
-    std::filesystem::path dir_;
-    std::string old_assets_, old_data_, old_key_;
 };
 
 } // namespace bufftest

@@ -67,7 +67,8 @@ TEST_F(BuffRun, AddBuffStartsAndExtendsATimedBuffThatSurvivesARestart) {
     EXPECT_EQ(r.report["buff_factors"]["missile_damage"], 1.0);
     EXPECT_EQ(r.report["buff_factors"]["missile_range"], 1.0);
 
-    auto again = run("9 quit\n", "");
+    // the restart ends later on its own clock than the first run did, so no time is gained back
+    auto again = run("11 quit\n", "");
     ASSERT_EQ(again.exit_code, 0) << again.output;
     ASSERT_EQ(again.report["buffs"].size(), 2u) << again.report.dump();
     EXPECT_EQ(again.report["buffs"][0]["buff_id"], 3003);
