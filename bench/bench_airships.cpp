@@ -46,11 +46,11 @@ void stretch_flights(eng::Node& ships) {
     auto& w = eng::world();
     int i = 0;
     for (const auto& s : ships.children()) {
-        eng::TweenSpec spec;
-        spec.points = *w.paths().get("AS_Path_Middle_" + std::to_string(1 + i++ % 12));
-        spec.duration = 1e6f;
-        spec.facing = eng::Facing::AlongPath;
-        w.tweens().move(*s, std::move(spec));
+        eng::TweenSpec plan;
+        plan.points = *w.paths().get("AS_Path_Middle_" + std::to_string(1 + i++ % 12));
+        plan.duration = 1e6f;
+        plan.facing = eng::Facing::AlongPath;
+        w.tweens().move(*s, std::move(plan));
     }
 }
 

@@ -150,19 +150,19 @@ bool AirShipView::FlyPath(const std::string& path, float seconds, bool reversed,
         invoke(on_complete, 0.0);
         return false;
     }
-    eng::TweenSpec spec;
-    spec.points = *pts;
-    if (reversed) std::reverse(spec.points.begin(), spec.points.end());
+    eng::TweenSpec plan;
+    plan.points = *pts;
+    if (reversed) std::reverse(plan.points.begin(), plan.points.end());
     if (place_first) {
-        node().set_position(spec.points[0]);
-        node().look_at(spec.points[1]);
+        node().set_position(plan.points[0]);
+        node().look_at(plan.points[1]);
     }
-    spec.duration = seconds;
-    spec.ease = eng::Ease::Linear;
-    spec.facing = eng::Facing::AlongPath;
-    spec.callback_target = ref();
-    spec.on_complete = on_complete;
-    world().tweens().move(node(), std::move(spec));
+    plan.duration = seconds;
+    plan.ease = eng::Ease::Linear;
+    plan.facing = eng::Facing::AlongPath;
+    plan.callback_target = ref();
+    plan.on_complete = on_complete;
+    world().tweens().move(node(), std::move(plan));
     return true;
 }
 
@@ -199,17 +199,17 @@ void AirShipView::GroupFlight() {
 void AirShipView::CapsuleFlight() {
     node().look_at(_target_point);
     SetVisible(false);
-    eng::TweenSpec spec;
-    spec.points = {_target_point};
-    spec.from_current = true;
-    spec.duration = world().random.range_float(10.0f, 15.0f);
-    spec.ease = eng::Ease::Linear;
-    spec.facing = eng::Facing::LookAtPoint;
-    spec.look_point = _target_point;
-    spec.callback_target = ref();
-    spec.on_start = "MoveStart";
-    spec.on_complete = "MoveCompleteOut";
-    world().tweens().move(node(), std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = {_target_point};
+    plan.from_current = true;
+    plan.duration = world().random.range_float(10.0f, 15.0f);
+    plan.ease = eng::Ease::Linear;
+    plan.facing = eng::Facing::LookAtPoint;
+    plan.look_point = _target_point;
+    plan.callback_target = ref();
+    plan.on_start = "MoveStart";
+    plan.on_complete = "MoveCompleteOut";
+    world().tweens().move(node(), std::move(plan));
 }
 
 void AirShipView::SetVisible(bool on) {

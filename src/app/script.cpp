@@ -12,7 +12,7 @@ std::map<std::string, ActionSpec>& script_actions() {
     return actions;
 }
 
-void register_script_action(const std::string& verb, ActionSpec spec) { script_actions()[verb] = std::move(spec); }
+void register_script_action(const std::string& verb, ActionSpec plan) { script_actions()[verb] = std::move(plan); }
 
 bool parse_number_arg(const std::string& s, double& out) {
     if (s.empty()) return false;
@@ -45,12 +45,12 @@ bool parse_script(const std::string& text, bool debug, std::vector<ScriptAction>
         a.args.assign(w.begin() + 2, w.end());
         auto it = script_actions().find(a.verb);
         if (it == script_actions().end()) return fail("unknown action \"" + a.verb + "\"");
-        const ActionSpec& spec = it->second;
-        if (spec.debug_only && !debug) return fail("\"" + a.verb + "\" needs --debug");
-        if (a.args.size() < spec.min_args || a.args.size() > spec.max_args)
-            return fail("wrong number of arguments (" + spec.usage + ")");
+        const ActionSpec& plan = it->second;
+        if (plan.debug_only && !debug) return fail("\"" + a.verb + "\" needs --debug");
+        if (a.args.size() < plan.min_args || a.args.size() > plan.max_args)
+            return fail("wrong number of arguments (" + plan.usage + ")");
         std::string why;
-        if (spec.validate && !spec.validate(a.args, &why)) return fail(why.empty() ? spec.usage : why);
+        if (plan.validate && !plan.validate(a.args, &why)) return fail(why.empty() ? plan.usage : why);
         out.push_back(std::move(a));
     }
     std::stable_sort(out.begin(), out.end(), [](const ScriptAction& a, const ScriptAction& b) { return a.at < b.at; });

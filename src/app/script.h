@@ -29,7 +29,7 @@ struct ActionSpec {
 
 // Actions by verb; later systems add theirs next to their code.
 std::map<std::string, ActionSpec>& script_actions();
-void register_script_action(const std::string& verb, ActionSpec spec);
+void register_script_action(const std::string& verb, ActionSpec plan);
 
 // Reads the script text; on the first bad line returns false with "line N: ..." in error.
 bool parse_script(const std::string& text, bool debug, std::vector<ScriptAction>& out, std::string* error);

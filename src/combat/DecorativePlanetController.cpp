@@ -119,12 +119,12 @@ void DecorativePlanetLogic::update(float) {
 }
 
 void DecorativePlanetLogic::MoveIn(const std::vector<eng::vec3>& path) {
-    eng::TweenSpec spec;
-    spec.points = path;
-    spec.from_current = true;
-    spec.duration = 3.0f;
-    spec.ease = eng::Ease::Linear;
-    world().tweens().move(node(), std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = path;
+    plan.from_current = true;
+    plan.duration = 3.0f;
+    plan.ease = eng::Ease::Linear;
+    world().tweens().move(node(), std::move(plan));
 }
 
 void DecorativePlanetLogic::MoveOut(const std::map<DecorativePlanetLogic*, std::string>& info) {
@@ -135,12 +135,12 @@ void DecorativePlanetLogic::MoveOut(const std::map<DecorativePlanetLogic*, std::
         eng::log_error("missing path " + it->second);
         return;
     }
-    eng::TweenSpec spec;
-    spec.points = *pts;
-    spec.from_current = true;
-    spec.duration = world().random.range_float(3.0f, 4.0f);
-    spec.ease = eng::Ease::Linear;
-    world().tweens().move(node(), std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = *pts;
+    plan.from_current = true;
+    plan.duration = world().random.range_float(3.0f, 4.0f);
+    plan.ease = eng::Ease::Linear;
+    world().tweens().move(node(), std::move(plan));
 }
 
 void DecorativePlanetLogic::DestoryItSelf() { world().destroy(&node()); }

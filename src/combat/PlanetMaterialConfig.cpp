@@ -71,15 +71,15 @@ void PlanetMaterialConfig::MovePlanet() {
         MoveCompleteIn();
         return;
     }
-    eng::TweenSpec spec;
-    spec.points = *pts;
-    spec.from_current = true; // no jump to the path's start
-    spec.duration = 2.0f;
-    spec.ease = eng::Ease::Linear;
-    spec.facing = eng::Facing::None;
-    spec.callback_target = ref();
-    spec.on_complete = "MoveCompleteIn";
-    w.tweens().move(*planet, std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = *pts;
+    plan.from_current = true; // no jump to the path's start
+    plan.duration = 2.0f;
+    plan.ease = eng::Ease::Linear;
+    plan.facing = eng::Facing::None;
+    plan.callback_target = ref();
+    plan.on_complete = "MoveCompleteIn";
+    w.tweens().move(*planet, std::move(plan));
 }
 
 void PlanetMaterialConfig::ResumeCombat() {

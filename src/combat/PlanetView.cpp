@@ -200,13 +200,13 @@ void PlanetView::MovePlanet() {
         MoveCompleteOut();
         return;
     }
-    eng::TweenSpec spec;
-    spec.points = *pts;
-    spec.duration = 3.0f;
-    spec.ease = eng::Ease::Linear;
-    spec.callback_target = ref();
-    spec.on_complete = "MoveCompleteOut";
-    world().tweens().move(*body, std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = *pts;
+    plan.duration = 3.0f;
+    plan.ease = eng::Ease::Linear;
+    plan.callback_target = ref();
+    plan.on_complete = "MoveCompleteOut";
+    world().tweens().move(*body, std::move(plan));
 }
 
 void PlanetView::MoveCompleteOut() {
@@ -227,9 +227,9 @@ void PlanetView::MovePlanetIn() {
     const auto* pts = world().paths().get("PlanetIn_0");
     if (!pts) return;
     eng::Node* body = node().parent() ? node().parent() : &node();
-    eng::TweenSpec spec;
-    spec.points = *pts;
-    spec.from_current = true;
-    spec.duration = 2.0f;
-    world().tweens().move(*body, std::move(spec));
+    eng::TweenSpec plan;
+    plan.points = *pts;
+    plan.from_current = true;
+    plan.duration = 2.0f;
+    world().tweens().move(*body, std::move(plan));
 }

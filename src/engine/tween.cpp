@@ -99,13 +99,13 @@ vec3 PathCurve::at(float u) const {
     return segment_point(pts, seg, global - float(seg));
 }
 
-uint64_t Tweens::move(Node& node, TweenSpec spec) {
+uint64_t Tweens::move(Node& node, TweenSpec plan) {
     for (auto& it : items_)
         if (!it.is_shake && it.node.get() == &node) it.node.reset(); // replaced
     Item item;
     item.id = next_id_++;
     item.node = node.ref();
-    item.spec = std::move(spec);
+    item.plan = std::move(plan);
     items_.push_back(std::move(item));
     return items_.back().id;
 }
@@ -122,8 +122,8 @@ uint64_t Tweens::shake(Node& node, const vec3& amount, float duration, float del
     item.id = next_id_++;
     item.node = node.ref();
     item.is_shake = true;
-    item.spec.duration = duration;
-    item.spec.delay = delay;
+    item.plan.duration = duration;
+    item.plan.delay = delay;
     item.shake_amount = amount;
     item.seed = uint32_t(item.id * 2654435761u);
     items_.push_back(std::move(item));
@@ -153,21 +153,21 @@ void Tweens::step(float dt) {
         Node* node = it.node.get();
         if (!node) continue;
         float step_dt = dt;
-        if (it.spec.delay > 0) {
-            it.spec.delay -= step_dt;
-            if (it.spec.delay > 0) continue;
-            step_dt = -it.spec.delay;
-            it.spec.delay = 0;
+        if (it.plan.delay > 0) {
+            it.plan.delay -= step_dt;
+            if (it.plan.delay > 0) continue;
+            step_dt = -it.plan.delay;
+            it.plan.delay = 0;
         }
         if (!it.started) {
             it.started = true;
             if (it.is_shake) it.shake_base = node->local_position();
             else {
-                if (it.spec.from_current || it.spec.points.size() == 1)
-                    it.spec.points.insert(it.spec.points.begin(), it.spec.local ? node->local_position() : node->position());
-                if (!it.spec.on_start.empty() && it.spec.callback_target) {
-                    auto target = it.spec.callback_target;
-                    auto name = it.spec.on_start;
+                if (it.plan.from_current || it.plan.points.size() == 1)
+                    it.plan.points.insert(it.plan.points.begin(), it.plan.local ? node->local_position() : node->position());
+                if (!it.plan.on_start.empty() && it.plan.callback_target) {
+                    auto target = it.plan.callback_target;
+                    auto name = it.plan.on_start;
                     calls.push_back([target, name] {
                         if (auto* c = target.get()) c->call(name);
                     });
@@ -176,8 +176,8 @@ void Tweens::step(float dt) {
         }
         it.time += step_dt;
         // time in double with a little slack: 100 steps of 0.02 end a 2 s move on the 100th
-        float t = it.spec.duration > 0 && it.time < double(it.spec.duration) - 1e-5
-                      ? clamp01(float(it.time / it.spec.duration))
+        float t = it.plan.duration > 0 && it.time < double(it.plan.duration) - 1e-5
+                      ? clamp01(float(it.time / it.plan.duration))
                       : 1.0f;
         if (it.is_shake) {
             if (t >= 1.0f) {
@@ -192,27 +192,27 @@ void Tweens::step(float dt) {
             node->set_local_position(it.shake_base + r * it.shake_amount * fade);
             continue;
         }
-        if (it.curve.pts.empty()) it.curve.build(it.spec.points);
-        float e = apply_ease(it.spec.ease, t);
+        if (it.curve.pts.empty()) it.curve.build(it.plan.points);
+        float e = apply_ease(it.plan.ease, t);
         // the end is the authored point, exactly
         vec3 p = t >= 1.0f && !it.curve.pts.empty() ? it.curve.pts.back() : it.curve.at(e);
-        if (it.spec.local) node->set_local_position(p);
+        if (it.plan.local) node->set_local_position(p);
         else node->set_position(p);
-        if (it.spec.facing == Facing::AlongPath) {
+        if (it.plan.facing == Facing::AlongPath) {
             vec3 ahead = it.curve.at(std::min(1.0f, e + 0.01f));
             vec3 d = ahead - p;
             if (glm::length(d) < 1e-5f && e > 0.0f) d = p - it.curve.at(e - 0.01f);
             if (glm::length(d) > 1e-5f) node->set_rotation(look_rotation(d));
-        } else if (it.spec.facing == Facing::LookAtPoint) {
-            node->look_at(it.spec.look_point);
+        } else if (it.plan.facing == Facing::LookAtPoint) {
+            node->look_at(it.plan.look_point);
         }
         if (t >= 1.0f) {
-            auto spec = std::move(it.spec);
+            auto plan = std::move(it.plan);
             it.node.reset();
-            if (spec.on_complete_fn) calls.push_back(std::move(spec.on_complete_fn));
-            if (!spec.on_complete.empty() && spec.callback_target) {
-                auto target = spec.callback_target;
-                auto name = spec.on_complete;
+            if (plan.on_complete_fn) calls.push_back(std::move(plan.on_complete_fn));
+            if (!plan.on_complete.empty() && plan.callback_target) {
+                auto target = plan.callback_target;
+                auto name = plan.on_complete;
                 calls.push_back([target, name] {
                     if (auto* c = target.get()) c->call(name);
                 });

@@ -65,7 +65,7 @@ struct TweenSpec {
 class Tweens {
 public:
     // A new move on a node replaces the running one.
-    uint64_t move(Node& node, TweenSpec spec);
+    uint64_t move(Node& node, TweenSpec plan);
     // Shakes the local position by up to amount, fading out, then restores it.
     uint64_t shake(Node& node, const vec3& amount, float duration, float delay = 0.0f);
     void stop(Node& node);            // every tween of the node, no callbacks
@@ -79,7 +79,7 @@ private:
         uint64_t id;
         Ref<Node> node;
         bool is_shake = false;
-        TweenSpec spec;
+        TweenSpec plan;
         double time = 0.0;
         bool started = false;
         vec3 shake_amount{0.0f}, shake_base{0.0f};

@@ -126,12 +126,12 @@ TEST_F(EngineFrameOrder, OneFrameRunsItsStagesInTheDocumentedOrder) {
     p->add_component<OrderProbe>()->verbose = false; // its first-frame comes first
     probe->start_routine(probe->step());
     probe->invoke("Timer", 0.0);
-    eng::TweenSpec spec;
-    spec.points = {vec3(0, 0, 0), vec3(0, 0, 1)};
-    spec.duration = 5.0f;
-    spec.callback_target = probe->ref();
-    spec.on_start = "TweenStart";
-    w().tweens().move(*p, spec); // the path moves the probe onto the target
+    eng::TweenSpec plan;
+    plan.points = {vec3(0, 0, 0), vec3(0, 0, 1)};
+    plan.duration = 5.0f;
+    plan.callback_target = probe->ref();
+    plan.on_start = "TweenStart";
+    w().tweens().move(*p, plan); // the path moves the probe onto the target
     w().queue_gui_event({eng::GuiEvent::Type::Press, eng::vec2(1, 1)});
     w().input().press(eng::vec2(1, 1));
     w().destroy(doomed);
