@@ -10,20 +10,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 nlohmann::json run(const fs::path& dir, const std::string& name, const std::string& script) {
-    fs::create_directories(dir / name);
-    std::ofstream(dir / (name + ".txt")) << script;
-    fs::path report = dir / (name + ".json");
-    std::string cmd = std::string(ORBIT_BINARY) + " --headless --debug --seed 4 --data-dir " + (dir / name).string() +
-                      " --script " + (dir / (name + ".txt")).string() + " --report " + report.string() + " >/dev/null 2>&1";
-    int status = std::system(cmd.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << name;
-    std::ifstream in(report);
-    return nlohmann::json::parse(in, nullptr, false);
+    auto r = orbit_test::run_headless(dir, dir / name, script, "--debug --seed 4");
+    EXPECT_EQ(r.exit_code, 0) << name << "\n" << r.output;
+    return r.report;
 }
 
 TEST(BuffedLaunchers, FiringRateBuffRaisesShotsPerMinuteByItsFactor) {

@@ -11,43 +11,18 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-    int exit_code = -1;
-    std::string output;
-    nlohmann::json report;
-};
+using orbit_test::RunResult;
 
-class HeadlessRun : public ::testing::Test {
+class HeadlessRun : public orbit_test::GameRunFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orbit-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     RunResult run(const std::string& script, const std::string& extra = "", const std::string& data = "data") {
-        std::ofstream(dir / "script.txt") << script;
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        std::string cmd = std::string(ORBIT_BINARY) + " --headless --data-dir " + (dir / data).string() +
-                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " " +
-                          extra + " 2>&1";
-        RunResult r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int status = pclose(p);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(report);
-        if (in) r.report = nlohmann::json::parse(in, nullptr, false);
-        return r;
+        return run_in(data, script, extra);
     }
 
     std::string stored(const std::string& key, const std::string& data = "data") {
@@ -69,8 +44,6 @@ protected:
         for (int i = 0; i < n; ++i) s << start + i * every << " tap 270 480\n";
         return s.str();
     }
-
-    fs::path dir;
 };
 
 TEST_F(HeadlessRun, FreshInstallStartsAtTheFirstPlanetAtFullStrength) {

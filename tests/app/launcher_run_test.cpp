@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_run.h"
+
 #include "combat/PlanetView.h"
 #include "core/PrefKeys.h"
 #include "engine/clock.h"
@@ -46,30 +48,10 @@ protected:
         fs::remove_all(dir);
     }
 
-    struct Result {
-        int exit_code = -1;
-        std::string output;
-        nlohmann::json report;
-    };
-    static Result shell(const std::string& cmd) {
-        Result r;
-        FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int status = pclose(p);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return r;
-    }
+    using Result = orbit_test::RunResult;
+    static Result shell(const std::string& cmd) { return orbit_test::shell(cmd); }
     Result run(const std::string& script, const std::string& extra) {
-        std::ofstream(dir / "script.txt") << script;
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        Result r = shell(std::string(ORBIT_BINARY) + " --headless --seed 7 --data-dir " + (dir / "data").string() +
-                         " --script " + (dir / "script.txt").string() + " --report " + report.string() + " " + extra);
-        std::ifstream in(report);
-        if (in) r.report = nlohmann::json::parse(in, nullptr, false);
-        return r;
+        return orbit_test::run_headless(dir, dir / "data", script, "--seed 7 " + extra);
     }
     std::string stored_pref(const char* key) {
         eng::Prefs prefs;

@@ -9,35 +9,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class ManualLauncherRun : public ::testing::Test {
+class ManualLauncherRun : public orbit_test::GameRunFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orbit-launch-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     nlohmann::json run(const std::string& script) {
-        std::ofstream(dir / "script.txt") << script;
-        fs::path report = dir / "report.json";
-        std::string cmd = std::string(ORBIT_BINARY) + " --headless --seed 11 --data-dir " + (dir / "data").string() +
-                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        while (fread(buf, 1, sizeof buf, p) > 0) {
-        }
-        int status = pclose(p);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        std::ifstream in(report);
-        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+        auto r = run_in("data", script, "--seed 11");
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        return r.report;
     }
-    fs::path dir;
 };
 
 TEST_F(ManualLauncherRun, HoldAndTapLaunchTheRightCounts) {

@@ -10,44 +10,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-class BuffRun : public ::testing::Test {
+class BuffRun : public orbit_test::GameRunFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orbit-buff-run-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
+    orbit_test::RunResult run(const std::string& script, const std::string& extra) {
+        return run_in("data", script, "--seed 7 " + extra);
     }
-    void TearDown() override { fs::remove_all(dir); }
-
-    struct Result {
-        int exit_code = -1;
-        std::string output;
-        nlohmann::json report;
-    };
-    Result run(const std::string& script, const std::string& extra) {
-        std::ofstream(dir / "script.txt") << script;
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        std::string cmd = std::string(ORBIT_BINARY) + " --headless --seed 7 --data-dir " + (dir / "data").string() +
-                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " " +
-                          extra + " 2>&1";
-        Result r;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.output.append(buf, n);
-        int status = pclose(p);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(report);
-        if (in) r.report = nlohmann::json::parse(in, nullptr, false);
-        return r;
-    }
-    fs::path dir;
 };
 
 TEST_F(BuffRun, AddBuffStartsAndExtendsATimedBuffThatSurvivesARestart) {

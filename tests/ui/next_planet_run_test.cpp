@@ -10,37 +10,21 @@
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "game_run.h"
 #include <sqlite3.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class NextPlanetRun : public ::testing::Test {
+class NextPlanetRun : public orbit_test::GameRunFixture {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orbit-next-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir / "data");
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
     nlohmann::json run(const std::string& script, std::string* output = nullptr) {
-        std::ofstream(dir / "script.txt") << script;
-        fs::path report = dir / "report.json";
-        fs::remove(report);
-        std::string cmd = std::string(ORBIT_BINARY) + " --headless --seed 21 --data-dir " + (dir / "data").string() +
-                          " --script " + (dir / "script.txt").string() + " --report " + report.string() + " 2>&1";
-        std::string out;
-        FILE* p = popen(cmd.c_str(), "r");
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        EXPECT_EQ(pclose(p), 0) << out;
-        if (output) *output = out;
-        std::ifstream in(report);
-        return in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
+        auto r = run_in("data", script, "--seed 21");
+        EXPECT_EQ(r.exit_code, 0) << r.output;
+        if (output) *output = r.output;
+        return r.report;
     }
     // Leaves the stored planet with only a few people, so a handful of taps destroys it.
     void store_hp(const std::string& hp) {
@@ -55,7 +39,6 @@ protected:
         for (int i = 0; i < n; ++i) s << from + 0.3 * i << " tap 270 480\n";
         return s.str();
     }
-    fs::path dir;
 };
 
 TEST_F(NextPlanetRun, NextPlanetPressesTheButtonOnlyWhenItIsShown) {
