@@ -8,12 +8,19 @@
 
 #include "app/game.h"
 #include "app/save_tool.h"
+#include "engine/paths.h"
 
 namespace orbit {
 
 int run_app(int argc, char** argv) {
     // "save ..." is the save-file tool; everything else starts the game.
     if (argc >= 2 && std::string(argv[1]) == "save") {
+        // the tool reads the same key setting as the game, from the game's assets folder
+        std::string looked;
+        if (!eng::locate_assets(argv[0], &looked)) {
+            std::fprintf(stderr, "orbitstrike: no assets folder found (looked in: %s)\n", looked.c_str());
+            return 2;
+        }
         std::vector<std::string> args(argv + 2, argv + argc);
         return run_save_tool(args);
     }

@@ -99,6 +99,16 @@ TEST_F(HeadlessRun, FirstPlanetFallsToTappingAndTheNextRowComesUp) {
     EXPECT_NE(r.output.find("MoveCompleteIn"), std::string::npos);
 }
 
+TEST_F(HeadlessRun, SaveToolChecksARealDataFolderFromAnyWorkingFolder) {
+    auto r = run("9 quit\n");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    auto check = orbit_test::shell("cd " + fs::temp_directory_path().string() + " && " + ORBIT_BINARY + " save check " +
+                                   (dir / "data").string());
+    EXPECT_EQ(check.exit_code, 0) << check.output;
+    EXPECT_NE(check.output.find("PassedPlanet.json: valid"), std::string::npos) << check.output;
+    EXPECT_NE(check.output.find("DFJsonData.json: missing"), std::string::npos) << check.output;
+}
+
 TEST_F(HeadlessRun, MalformedScriptLineStopsTheRunNamingTheLine) {
     struct Case {
         const char* script;
