@@ -38,6 +38,8 @@ Chest table ("Xml/宝箱表")
 """
 
 import argparse
+
+from gen_common import write_or_check
 import os
 import sys
 
@@ -137,22 +139,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
-    bad = False
-    for name, text in outputs().items():
-        path = os.path.join(XML_DIR, name)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    same = f.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{name} differs from tools/gen_airship_tables.py", file=sys.stderr)
-                bad = True
-        else:
-            with open(path, "w", encoding="utf-8") as f:
-                f.write(text)
-    return 1 if bad else 0
+    return write_or_check(outputs(), XML_DIR, args.check, "gen_airship_tables.py")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ cross at z = -10 in front of the planet, middle paths swing round it (half behin
 front), distant ones cross far behind it; warships take slow wide crossings just in front of it.
 """
 import argparse
+
+from gen_common import write_or_check
 import math
 import os
 import re
@@ -312,23 +314,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--check", action="store_true")
     args = ap.parse_args()
-    bad = False
-    for rel, text in outputs().items():
-        path = os.path.join(ROOT, rel)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as fh:
-                    same = fh.read() == text
-            except OSError:
-                same = False
-            if not same:
-                print(f"{rel} differs from tools/gen_airships.py", file=sys.stderr)
-                bad = True
-        else:
-            os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "w", encoding="utf-8") as fh:
-                fh.write(text)
-    return 1 if bad else 0
+    return write_or_check(outputs(), ROOT, args.check, "gen_airships.py")
 
 
 if __name__ == "__main__":

@@ -82,6 +82,8 @@ buff or level a missile; they never chain further.
 """
 
 import argparse
+
+from gen_common import write_or_check
 import os
 import sys
 
@@ -391,26 +393,10 @@ def main():
     args = ap.parse_args()
     self_check()
 
-    stale = []
-    for name, text in outputs().items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(path)
-            except FileNotFoundError:
-                stale.append(path)
-            continue
-        os.makedirs(args.out, exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+    rc = write_or_check(outputs(), args.out, args.check, "gen_progression_tables.py")
     if args.report:
         report()
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return rc
 
 
 if __name__ == "__main__":

@@ -84,6 +84,8 @@ Chests and events named by the planet rows
 """
 
 import argparse
+
+from gen_common import write_or_check
 import math
 import os
 import sys
@@ -294,26 +296,10 @@ def main():
     hps = [planet_hp(n) for n in range(PLANETS)]
     assert all(a < b for a, b in zip(hps, hps[1:])), "planet HP must grow"
 
-    stale = []
-    for name, text in outputs().items():
-        path = os.path.join(args.out, name)
-        if args.check:
-            try:
-                with open(path, encoding="utf-8") as f:
-                    if f.read() != text:
-                        stale.append(path)
-            except FileNotFoundError:
-                stale.append(path)
-            continue
-        os.makedirs(args.out, exist_ok=True)
-        with open(path, "w", encoding="utf-8", newline="\n") as f:
-            f.write(text)
+    rc = write_or_check(outputs(), args.out, args.check, "gen_tables.py")
     if args.report:
         report()
-    if stale:
-        print("out of date: " + ", ".join(stale), file=sys.stderr)
-        return 1
-    return 0
+    return rc
 
 
 if __name__ == "__main__":

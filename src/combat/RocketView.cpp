@@ -245,16 +245,16 @@ void place(eng::Node& fx, Boom kind, eng::Node* planet) {
 
 } // namespace
 
-void RocketView::PlanetEffects(eng::Node& planet) {
+// The blast of this missile's kind: launcher missiles (and rain) use `ordinary`, the skills
+// their own blasts; a nuclear blast also shakes the camera.
+void RocketView::LandingEffects(const std::string& ordinary, bool at_ship, eng::Node* attach) {
     auto* launcher = DF_28Controller::_instance;
     if (!launcher) return;
-    eng::Node* attach = planet_body();
-    if (!attach) attach = &planet;
     switch (_type) {
     case 1:
     case 2:
     case 4:
-        if (eng::Node* fx = Explosion(launcher->DF_boom, 1.0)) place(*fx, Boom::Planet, attach);
+        if (eng::Node* fx = Explosion(ordinary, 1.0)) place(*fx, at_ship ? Boom::AtShip : Boom::Planet, attach);
         PlayEffectSound(_type == 2 ? "EFFECTMISSILEMANUAL" : RandomAutoSound());
         break;
     case 5:
@@ -262,7 +262,8 @@ void RocketView::PlanetEffects(eng::Node& planet) {
         PlayEffectSound(RandomAutoSound());
         break;
     case 3:
-        if (eng::Node* fx = Explosion(launcher->Skill_boom_0, 5.0)) place(*fx, Boom::Nuclear, attach);
+        if (eng::Node* fx = Explosion(at_ship ? launcher->Skill_boom_1 : launcher->Skill_boom_0, 5.0))
+            place(*fx, at_ship ? Boom::NuclearAtShip : Boom::Nuclear, attach);
         shake_camera();
         PlayEffectSound("EFFECTSKILLNUCLEARBOOM");
         break;
@@ -270,28 +271,16 @@ void RocketView::PlanetEffects(eng::Node& planet) {
     }
 }
 
-void RocketView::AirShipEffects(int size) {
+void RocketView::PlanetEffects(eng::Node& planet) {
     auto* launcher = DF_28Controller::_instance;
     if (!launcher) return;
     eng::Node* attach = planet_body();
-    switch (_type) {
-    case 1:
-    case 2:
-    case 4: {
-        const std::string& t = size == 3 ? launcher->AS_boom_2 : (size == 2 ? launcher->AS_boom_1 : launcher->AS_boom_0);
-        if (eng::Node* fx = Explosion(t, 1.0)) place(*fx, Boom::AtShip, attach);
-        PlayEffectSound(_type == 2 ? "EFFECTMISSILEMANUAL" : RandomAutoSound());
-        break;
-    }
-    case 5:
-        if (eng::Node* fx = Explosion(launcher->Skill_boom_2, 3.0)) place(*fx, Boom::HighExplosive, attach);
-        PlayEffectSound(RandomAutoSound());
-        break;
-    case 3:
-        if (eng::Node* fx = Explosion(launcher->Skill_boom_1, 5.0)) place(*fx, Boom::NuclearAtShip, attach);
-        shake_camera();
-        PlayEffectSound("EFFECTSKILLNUCLEARBOOM");
-        break;
-    default: break;
-    }
+    LandingEffects(launcher->DF_boom, false, attach ? attach : &planet);
+}
+
+void RocketView::AirShipEffects(int size) {
+    auto* launcher = DF_28Controller::_instance;
+    if (!launcher) return;
+    const std::string& t = size == 3 ? launcher->AS_boom_2 : (size == 2 ? launcher->AS_boom_1 : launcher->AS_boom_0);
+    LandingEffects(t, true, planet_body());
 }

@@ -64,6 +64,7 @@ private:
     void PlanetHit(eng::Node& planet, float people_radius);
     void PlanetEffects(eng::Node& planet_body);
     void AirShipEffects(int size);
+    void LandingEffects(const std::string& ordinary, bool at_ship, eng::Node* attach);
     eng::Node* Explosion(const std::string& resource, double lifetime);
     eng::Routine SkillMarker(double delay);
     bool exploded_ = false;

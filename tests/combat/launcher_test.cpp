@@ -65,7 +65,9 @@ TEST_F(Launcher, HoldLengthDecidesTheVolley) {
         EXPECT_EQ(launched() - before, c.missiles) << c.steps << " steps";
         EXPECT_EQ(int(missiles().size()), c.missiles) << c.steps << " steps";
         EXPECT_EQ(opened, c.meter) << c.steps << " steps";
-        if (c.meter) EXPECT_FLOAT_EQ(fill, c.fill) << c.steps;
+        if (c.meter) {
+            EXPECT_FLOAT_EQ(fill, c.fill) << c.steps;
+        }
         EXPECT_FALSE(meter->is_begin) << "the meter closes on release";
     }
 }
