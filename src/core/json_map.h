@@ -304,7 +304,13 @@ template <class T> bool read(const Json& j, T& v, ReadContext& ctx) {
             return ctx.mismatch("an ISO 8601 date-time text", j), false;
         // Local times keep the wall clock as written; UTC times honour a written offset.
         if constexpr (std::same_as<typename T::clock, system_clock>) secs -= offset;
-        v = T(duration_cast<typename T::duration>(seconds(secs) + nanoseconds(nanos)));
+        // A nanosecond clock spans only 1677..2262; a date past what the member can hold is a
+        // conversion error, never an overflow. One second of slack keeps the fraction in range.
+        using D = typename T::duration;
+        constexpr int64_t lo = duration_cast<seconds>(D::min()).count() + 1;
+        constexpr int64_t hi = duration_cast<seconds>(D::max()).count() - 1;
+        if (secs < lo || secs > hi) return ctx.mismatch("a date-time the member can hold", j), false;
+        v = T(duration_cast<D>(seconds(secs)) + duration_cast<D>(nanoseconds(nanos)));
         return true;
     } else if constexpr (Record<T>) {
         if (!j.is_object()) return ctx.mismatch("an object", j), false;

@@ -275,6 +275,29 @@ TEST(SaveJsonMap, DateTimesUseIsoTextBothWays) {
     ASSERT_TRUE(jsonmap::detail::read(jsonmap::Json("2024-03-01T08:05:09+08:00"), utc, ctx));
     EXPECT_EQ(to_json_text(utc), "\"2024-03-01T00:05:09Z\"");
 
+    // A nanosecond clock holds 1677-09-21 .. 2262-04-11: dates beyond fail to read, never wrap.
+    struct NanoCase {
+        const char* text;
+        bool ok;
+    } nano_cases[] = {
+        {"1677-09-22T00:00:00Z", true},  {"2262-04-10T23:59:59Z", true},
+        {"1600-01-01T00:00:00Z", false}, {"2300-01-01T00:00:00Z", false},
+        {"0000-01-01T00:00:00Z", false}, {"9999-12-31T23:59:59.999999999Z", false},
+        {"2262-04-11T23:59:59-23:59", false},
+    };
+    for (const auto& c : nano_cases) {
+        sys_time<nanoseconds> ns = sys_days{year{2000} / 1 / 1};
+        jsonmap::ReadContext nctx;
+        EXPECT_EQ(jsonmap::detail::read(jsonmap::Json(c.text), ns, nctx), c.ok) << c.text;
+        if (c.ok) {
+            sys_time<nanoseconds> back{};
+            ASSERT_TRUE(from_json_text(to_json_text(ns), back)) << c.text;
+            EXPECT_EQ(back, ns) << c.text;
+        } else {
+            EXPECT_EQ(ns, sys_days{year{2000} / 1 / 1}) << c.text;
+        }
+    }
+
     local_time<milliseconds> ms = at(2024, 3, 1, 8, 5, 9) + milliseconds(250);
     EXPECT_EQ(to_json_text(ms), "\"2024-03-01T08:05:09.25\"");
     local_time<milliseconds> ms_back{};
