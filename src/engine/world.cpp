@@ -14,6 +14,7 @@
 #include "engine/registry.h"
 #include "engine/render/render_types.h"
 #include "engine/render_components.h"
+#include "engine/signal.h"
 #include "engine/tween.h"
 
 namespace eng {
@@ -22,7 +23,12 @@ namespace eng {
 
 namespace {
 std::unique_ptr<World> g_world;
-}
+uint64_t g_generation = 0;
+} // namespace
+
+uint64_t world_generation() { return g_generation; }
+std::weak_ptr<const char> life_of(Component& c) { return c.ref().token(); }
+std::weak_ptr<const char> life_of(Node& n) { return n.ref().token(); }
 
 World& world() {
     if (!g_world) g_world = std::make_unique<World>();
@@ -32,6 +38,7 @@ World& world() {
 World& reset_world() {
     auto old = std::move(g_world);
     old.reset();
+    ++g_generation; // every signal connection of the old engine dies with it
     g_world = std::make_unique<World>();
     return *g_world;
 }
