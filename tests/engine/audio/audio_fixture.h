@@ -7,16 +7,13 @@
 #include <SDL_mixer.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/audio/audio.h"
+#include "tone_wav.h"
 #include "scratch_fixture.h"
 
 namespace orbit_test {
@@ -34,30 +31,7 @@ protected:
 
     static eng::Audio& audio() { return eng::world().audio(); }
 
-    // A mono 16-bit sine of that length (22050 Hz, converted by the mixer to its own format).
-    void write_tone(const std::string& relative, double seconds, double hz = 440.0) {
-        const int rate = 22050;
-        const auto n = static_cast<uint32_t>(seconds * rate);
-        std::vector<int16_t> pcm(n);
-        for (uint32_t i = 0; i < n; ++i)
-            pcm[i] = static_cast<int16_t>(9000.0 * std::sin(2.0 * M_PI * hz * i / rate));
-        std::ofstream out(dir_ / "assets" / relative, std::ios::binary | std::ios::trunc);
-        auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4);
-        u32(36 + n * 2);
-        out.write("WAVEfmt ", 8);
-        u32(16);
-        u16(1);        // PCM
-        u16(1);        // mono
-        u32(rate);
-        u32(rate * 2); // bytes per second
-        u16(2);        // bytes per frame
-        u16(16);
-        out.write("data", 4);
-        u32(n * 2);
-        out.write(reinterpret_cast<const char*>(pcm.data()), static_cast<std::streamsize>(n * 2));
-    }
+    void write_tone(const std::string& relative, double seconds) { write_tone_wav(dir_ / "assets" / relative, seconds); }
 
     const eng::AudioClip& clip(const std::string& resource) {
         const eng::AudioClip* c = audio().clip(resource);
