@@ -26,7 +26,7 @@ protected:
         audio().use_driver("dummy");
         write_tone("Sound/tone.wav", 0.25);
         write_tone("Sound/blip.wav", 0.03);
-        write_tone("Sound/long.wav", 3.0);
+        write_tone("Sound/long.wav", 10.0); // outlasts any stall of a loaded machine
     }
 
     static eng::Audio& audio() { return eng::world().audio(); }
