@@ -287,11 +287,11 @@ void ScrollView::end_drag() {
 void ScrollView::update(float) {
     if (!content.get()) return;
     const float dt = world().clock.unscaled_delta; // lists move on real time, paused game or not
+    Box c = content_box(), v = view_box();
     if (dragging_ || dt <= 0.0f) {
-        notify();
+        notify(c, v); // the content may have grown or shrunk
         return;
     }
-    Box c = content_box(), v = view_box();
     if (gliding_) {
         glide_t_ += dt;
         float k = glide_len_ > 0.0f ? std::min(glide_t_ / glide_len_, 1.0f) : 1.0f;
@@ -302,6 +302,10 @@ void ScrollView::update(float) {
         return;
     }
     vec2 off = overshoot(c, v, vec2(0.0f));
+    if (off == vec2(0.0f) && velocity_ == vec2(0.0f)) {
+        notify(c, v); // at rest
+        return;
+    }
     vec2 delta(0.0f);
     for (int a = 0; a < 2; ++a) {
         if (axes()[a] == 0.0f) {
@@ -338,8 +342,9 @@ void ScrollView::update(float) {
     notify();
 }
 
-void ScrollView::notify() {
-    Box c = content_box(), v = view_box();
+void ScrollView::notify() { notify(content_box(), view_box()); }
+
+void ScrollView::notify(const Box& c, const Box& v) {
     vec2 n = normalized_of(c, v), o = offset_of(c, v);
     if (!notified_) {
         notified_ = true;

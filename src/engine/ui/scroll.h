@@ -88,6 +88,7 @@ private:
     vec2 pointer_local(vec2 px) const;
     void move_content(vec2 delta); // viewport units
     void notify();
+    void notify(const Box& c, const Box& v);
     bool elastic() const { return movement != "clamped"; }
     vec2 axes() const { return vec2(horizontal ? 1.0f : 0.0f, vertical ? 1.0f : 0.0f); }
     vec2 clamp_target(vec2 delta); // a move clamped to the ends

@@ -19,6 +19,14 @@ namespace {
 
 bool within(const Node& n, const Node& root) { return &n == &root || n.is_descendant_of(&root); }
 
+// Destroyed, or on its way out at the end of this frame.
+bool gone(const Ref<UiWindow>& w) {
+    if (!w.alive()) return true;
+    for (const Node* p = &w->node(); p; p = p->parent())
+        if (p->destroying()) return true;
+    return false;
+}
+
 // Seconds a state takes to play once; 0 for a state without a clip.
 float state_seconds(const Animator& a, int layer, const std::string& state) {
     const AnimController* c = a.controller_data();
@@ -177,8 +185,8 @@ bool WindowStack::closing(const UiWindow& w) const {
 }
 
 void WindowStack::prune() {
-    std::erase_if(stack_, [](const Ref<UiWindow>& r) { return !r.alive(); });
-    std::erase_if(closing_, [](const Closing& c) { return !c.window.alive(); });
+    std::erase_if(stack_, gone);
+    std::erase_if(closing_, [](const Closing& c) { return gone(c.window); });
 }
 
 Animator* WindowStack::animator_for(const UiWindow& w) const {
@@ -194,7 +202,11 @@ const std::string& WindowStack::close_for(const UiWindow& w) const { return w.cl
 
 void WindowStack::apply_pending() {
     prune();
-    if (pending_.empty()) return;
+    if (pending_.empty()) {
+        // a front window destroyed outright takes the mask along
+        if (mask_for_.get() != top() || (mask_wanted_ && !top())) refresh_mask();
+        return;
+    }
     // Requests made by the listeners called here wait for the next pass.
     auto requests = std::exchange(pending_, {});
     for (auto& r : requests)

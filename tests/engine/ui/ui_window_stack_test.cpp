@@ -256,6 +256,22 @@ TEST_F(EngineUiWindows, EscapeClosesTheFrontWindowAndCloseAllEmptiesTheStack) {
     EXPECT_FALSE(b->node().active_self());
 }
 
+TEST_F(EngineUiWindows, AWindowDestroyedWhileOpenLeavesTheStack) {
+    a->open();
+    b->open();
+    frames(1);
+    eng::world().destroy(&b->node()); // gone at the end of the next frame, out of the stack at once
+    frames(1);
+    EXPECT_EQ(stack->top(), a);
+    EXPECT_EQ(mask()->sibling_index() + 1, a->node().sibling_index());
+    eng::world().destroy(&a->node());
+    frames(12);
+    EXPECT_FALSE(stack->any_open());
+    EXPECT_FALSE(mask()->active_self());
+    tap(kUnder);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"C/Under"}));
+}
+
 TEST_F(EngineUi, WindowsOpenedFromCodeAndAnAuthoredMask) {
     scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
                <c type="WindowStack" mask="./Dim" mask_fade="0"/>
