@@ -37,6 +37,11 @@ float spring_to(float current, float target, float& speed, float seconds, float 
     return out;
 }
 
+float canvas_scale(const Node& n) {
+    const Canvas* cv = canvas_of(&n);
+    return cv ? cv->scale_factor() : 1.0f;
+}
+
 struct Bounds {
     vec2 min, max;
 };
@@ -147,10 +152,7 @@ void ScrollView::move_content(vec2 delta) {
     r->set_anchored_position(r->get_anchored_position() + d);
 }
 
-float ScrollView::dead_zone_pixels() const {
-    Canvas* cv = canvas_of(&node());
-    return dead_zone * (cv ? cv->scale_factor() : 1.0f);
-}
+float ScrollView::dead_zone_pixels() const { return dead_zone * canvas_scale(node()); }
 
 bool ScrollView::moving() const {
     return gliding_ || std::abs(velocity_.x) >= 30.0f || std::abs(velocity_.y) >= 30.0f;
@@ -207,6 +209,9 @@ void ScrollView::set_offset(vec2 o) {
     move_content(vec2((v.min.x - o.x) - c.min.x, (v.max.y + o.y) - c.max.y));
     notify();
 }
+
+vec2 ScrollView::pixel_offset() { return offset() * canvas_scale(node()); }
+void ScrollView::set_pixel_offset(vec2 px) { set_offset(px / canvas_scale(node())); }
 
 void ScrollView::scroll_to(Node& item, float seconds) {
     Box c = content_box(), v = view_box();

@@ -57,6 +57,8 @@ public:
     vec2 offset();                     // canvas units from the start
     void set_offset(vec2 o);           // clamped to 0..max_offset()
     vec2 max_offset();                 // how far the content can scroll
+    vec2 pixel_offset();               // the offset in window pixels (canvas units x scale)
+    void set_pixel_offset(vec2 px);
     // Moves the least that shows the item (a node below the content) whole along the scroll
     // axes; over `seconds` with an ease-out, or at once.
     void scroll_to(Node& item, float seconds = 0.0f);

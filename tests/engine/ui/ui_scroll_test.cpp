@@ -209,6 +209,21 @@ TEST_F(EngineUiScroll, PositionsAndTheScrolledSignal) {
     EXPECT_EQ(seen.size(), 4u); // resting: nothing more
 }
 
+TEST_F(EngineUiScroll, PixelOffsetsAndTheDeadZoneFollowTheCanvasScale) {
+    build(10);
+    comp<eng::ui::Canvas>("C")->set_scale_factor(2.0f); // the list is 600 x 800 pixels now
+    list->set_pixel_offset(vec2(0, 300));
+    EXPECT_FLOAT_EQ(off(), 150.0f);
+    EXPECT_EQ(list->pixel_offset(), vec2(0, 300));
+    EXPECT_FLOAT_EQ(list->dead_zone_pixels(), 24.0f);
+    list->set_offset(vec2(0.0f));
+    const vec2 row1{270, 80 + 300}; // rows are 200 pixels high now
+    drag(row1, row1 + vec2(0, -20), 4);
+    EXPECT_EQ(clicks, (std::vector<int>{1}));
+    drag(row1, row1 + vec2(0, -30), 4);
+    EXPECT_EQ(clicks.size(), 1u);
+}
+
 TEST_F(EngineUiScroll, AShortListDoesNotScrollAndKeepsItsTop) {
     build(3);
     EXPECT_EQ(list->max_offset(), vec2(0.0f));
