@@ -1,55 +1,19 @@
 // The toolkit demo drawn through the GL renderer: the dim behind a pop-up, the list clipped
 // to its viewport, a disabled button in grey and the badges. Writes PNGs for a person to see
 // (ORBIT_SHOT_DIR picks the folder, default the test temp dir).
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-
 #include "engine/input.h"
-#include "engine/paths.h"
-#include "engine/platform.h"
-#include "engine/procgen/planet_gen.h"
-#include "engine/render/gl_fixture.h"
-#include "engine/ui/ui.h"
-#include "engine/world.h"
+#include "engine/ui/ui_shot_fixture.h"
 
 namespace {
 
-std::string shot_path(const std::string& name) {
-    const char* dir = std::getenv("ORBIT_SHOT_DIR");
-    return (std::filesystem::path(dir ? dir : ::testing::TempDir()) / name).string();
-}
-
-class EngineUiToolkitScreenshot : public orbit_test::GlFixture {
+class EngineUiToolkitScreenshot : public orbit_test::UiShotFixture {
 protected:
-    EngineUiToolkitScreenshot() {
-        width = 540;
-        height = 960;
-    }
     void SetUp() override {
-        old_assets_ = eng::assets_dir();
-        eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
-        GlFixture::SetUp();
+        UiShotFixture::SetUp();
         if (IsSkipped()) return;
-        eng::reset_world();
-        eng::world().set_screen_size(width, height);
-        ASSERT_TRUE(eng::world().load_scene_now("UiToolkitDemo"));
-        eng::world().step_frame(0.016f);
+        load("UiToolkitDemo");
     }
-    void TearDown() override {
-        eng::reset_world();
-        GlFixture::TearDown();
-        eng::set_assets_dir(old_assets_);
-    }
-    Shot shoot(const std::string& file) {
-        eng::FrameDraw f = frame();
-        eng::world().build_frame(f);
-        f.background = std::make_shared<eng::ImageData>(eng::procgen::make_starfield(f.width, f.height, 11));
-        Shot s = draw(f);
-        EXPECT_TRUE(eng::write_png(shot_path(file), s.rgba, s.w, s.h));
-        return s;
-    }
+    Shot shoot(const std::string& file) { return shoot_world(file); }
     void frames(int n) {
         for (int i = 0; i < n; ++i) eng::world().step_frame(0.016f);
     }
@@ -59,7 +23,6 @@ protected:
     glm::vec3 mean_at(const Shot& s, eng::vec4 r, float u, float v, int half = 3) {
         return s.mean(int(r.x + r.z * u) - half, int(r.y + r.w * v) - half, 2 * half, 2 * half);
     }
-    std::string old_assets_;
 };
 
 TEST_F(EngineUiToolkitScreenshot, PopUpOverTheDimmedScreenWithAClippedList) {
