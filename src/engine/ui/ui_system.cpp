@@ -307,6 +307,12 @@ bool UiSystem::window_captures_input() const {
     return false;
 }
 
+bool UiSystem::windows_let_through(const Node& n) const {
+    for (WindowStack* st : stacks_)
+        if (!st->removed() && st->active_and_enabled() && !st->lets_through(n)) return false;
+    return true;
+}
+
 void UiSystem::route_input() {
     if (routed_frame_ == world_.clock.frame) return;
     routed_frame_ = world_.clock.frame;
@@ -337,9 +343,7 @@ void UiSystem::route_input() {
         scroll_dragging_ = false;
         press_pos_ = pos;
         auto hits = raycast(pos);
-        Node* top = hits.empty() ? nullptr : hits.front().node;
-        for (WindowStack* st : stacks_)
-            if (top && !st->removed() && st->active_and_enabled() && !st->lets_through(*top)) top = nullptr; // swallowed
+        Node* top = hits.empty() || !windows_let_through(*hits.front().node) ? nullptr : hits.front().node;
         if (top) {
             Button* b = handler_above<Button>(top);
             Slider* s = handler_above<Slider>(top);
@@ -387,7 +391,8 @@ void UiSystem::route_input() {
             pressed->set_pressed(false);
             auto hits = raycast(pos);
             Button* under = hits.empty() ? nullptr : handler_above<Button>(hits.front().node);
-            if (under == pressed && pressed->is_interactable()) pressed->click();
+            // a window that opened over the button since the press takes the release
+            if (under == pressed && pressed->is_interactable() && windows_let_through(pressed->node())) pressed->click();
         }
     }
 }

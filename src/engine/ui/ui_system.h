@@ -74,6 +74,7 @@ public:
     void remove_stack(WindowStack* s);
     const std::vector<WindowStack*>& stacks() const { return stacks_; }
     bool window_captures_input() const; // a modal window is in front on some stack
+    bool windows_let_through(const Node& n) const; // a press on n is not swallowed by a window
 
     // Every fired click (sounds, the game's press bounce), after the button's own listeners.
     std::function<void(Button&)> on_any_click;

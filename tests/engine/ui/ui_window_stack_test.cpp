@@ -109,7 +109,11 @@ TEST_F(EngineUiWindows, OpenAndCloseTakeEffectAtTheNextPassAndPlayTheStates) {
 
 TEST_F(EngineUiWindows, OnlyTheFrontWindowTakesPresses) {
     a->dim = false; // no mask: the swallowing itself is seen
-    a->open();
+    eng::world().input().press(kUnder);
+    frames(1);
+    a->open(); // opens while the finger is down on a button of the main screen
+    frames(1);
+    eng::world().input().release(kUnder);
     frames(1);
     EXPECT_TRUE(eng::ui::is_over_ui(kUnder + vec2(200, 600))); // open space counts as taken too
     tap(kUnder);
