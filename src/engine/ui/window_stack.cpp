@@ -340,6 +340,17 @@ void WindowStack::refresh_mask() {
         mask_used_ = false;
     }
     Node* parent = front ? front->node().parent() : nullptr;
+    if (front && parent) {
+        // the front window draws over the other open ones beside it
+        size_t last = 0;
+        bool any = false;
+        for (auto& r : stack_)
+            if (UiWindow* o = r.get(); o && o != front && o->node().parent() == parent) {
+                last = std::max(last, o->node().sibling_index());
+                any = true;
+            }
+        if (any && front->node().sibling_index() < last) front->node().set_sibling_index(last);
+    }
     mask_wanted_ = front && front->dim && parent;
     if (mask_wanted_) {
         Node* m = ensure_mask(*parent);

@@ -233,6 +233,7 @@ TEST_F(EngineUiWindows, ClosingAWindowThatIsNotInFront) {
     frames(10);
     EXPECT_TRUE(b->node().active_self());
     EXPECT_EQ(stack->top(), b);
+    EXPECT_GT(b->node().sibling_index(), chest->node().sibling_index()); // drawn over the chest now
     EXPECT_EQ(events, (std::vector<std::string>{"opened Chest", "closing B", "opened B"}));
     // the chest needs no mask: with it in front the mask goes
     chest->open(); // already open: comes to the front as it is
