@@ -100,7 +100,18 @@ ScrollView::Box ScrollView::content_box() {
     Box v = view_box();
     Node* c = content.get();
     if (!c) return v;
-    if (auto* l = c->get_component<ListLayout>(); l && l->enabled()) l->arrange(); // sizes up to date
+    // The layout's size, once a frame and again when items come, go, show or hide: drawing
+    // arranges too, and a long list is not cheap to arrange.
+    if (auto* l = c->get_component<ListLayout>(); l && l->enabled()) {
+        const uint64_t frame = world().clock.frame;
+        size_t shown = 0;
+        for (size_t i = 0; i < c->child_count(); ++i) shown += c->child(i)->active_self() ? 1 : 0;
+        if (frame != arranged_frame_ || shown != arranged_children_) {
+            l->arrange();
+            arranged_frame_ = frame;
+            arranged_children_ = shown;
+        }
+    }
     Affine inv;
     if (!pixel_affine_of(*view_node()).invert(inv)) return v;
     Bounds cb = box_in(*c, inv);

@@ -103,6 +103,8 @@ private:
     bool gliding_ = false;
     float glide_t_ = 0.0f, glide_len_ = 0.0f;
     vec2 glide_from_{0.0f}, glide_to_{0.0f};
+    uint64_t arranged_frame_ = ~uint64_t(0);
+    size_t arranged_children_ = 0;
     bool notified_ = false;
     vec2 last_norm_{-1.0f};
     vec2 last_offset_{-1.0f};

@@ -214,6 +214,18 @@ bool outside_clip(const QuadDraw& q) {
     }
     return c.x + h.x < q.clip.x || c.x - h.x > q.clip.x + q.clip.z || c.y + h.y < q.clip.y || c.y - h.y > q.clip.y + q.clip.w;
 }
+// A rect that lies outside the clip by more than half its own size: what it holds is taken to
+// stay within that half (badges and glows poke out of their rows a little, not a row's height).
+bool far_outside_clip(const DrawContext& ctx) {
+    if (ctx.clip.z <= 0.0f) return false;
+    vec2 size = ctx.rect.size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return false;
+    vec4 b = pixel_bounds(ctx.to_px, ctx.rect);
+    vec2 grow = vec2(b.z, b.w) * 0.5f;
+    return b.x + b.z + grow.x < ctx.clip.x || b.x - grow.x > ctx.clip.x + ctx.clip.z || b.y + b.w + grow.y < ctx.clip.y ||
+           b.y - grow.y > ctx.clip.y + ctx.clip.w;
+}
+
 } // namespace
 
 void UiSystem::build(FrameDraw& out) {
@@ -221,6 +233,7 @@ void UiSystem::build(FrameDraw& out) {
     auto draw = [&](Node& n, const DrawContext& ctx, const WalkState&, UiMask* mask) {
         if (clip_empty(ctx.clip)) return false;
         if (ctx.alpha <= 0.0f) return false;
+        if (far_outside_clip(ctx)) return false; // a list row scrolled away, with all it holds
         if (mask && !mask->show_graphic) return true;
         if (auto* b = n.get_component<Button>()) b->refresh_tint(); // fields may have been set directly
         for (auto& cp : n.components()) {

@@ -258,16 +258,26 @@ TEST_F(EngineUiScroll, ScrollToAnItemMovesTheLeastThatShowsIt) {
 
 TEST_F(EngineUiScroll, RowsOutsideTheViewAreClippedAway) {
     build(10);
-    list->set_offset(vec2(0, 50));
+    // a tip poking 40 units out of the top of rows 5 and 7
+    for (const char* row : {"C/List/Content/Item5", "C/List/Content/Item7"}) {
+        eng::Node* tip = eng::world().create_node("Tip", node(row));
+        auto* r = tip->add_component<eng::ui::RectTransform>();
+        r->anchor_min = r->anchor_max = vec2(0.5f, 1.0f);
+        r->pivot = vec2(0.5f, 0.0f);
+        r->size_delta = vec2(40.0f);
+        tip->add_component<eng::ui::Image>();
+    }
+    list->set_offset(vec2(0, 70));
     auto f = draw();
-    // the viewport clips: rows 0 and 4 show in part, 1 to 3 whole, 5 to 9 are not drawn at all
+    // rows 0 and 4 show in part, 1 to 3 whole; row 5 lies just below the view and its tip pokes
+    // into it; rows 6 to 9 and the tip of row 7 are not drawn at all
     int clipped = 0;
     for (auto& q : f.overlay)
         if (q.clip.z > 0.0f) {
             ++clipped;
             EXPECT_EQ(q.clip, eng::vec4(120, 280, 300, 400));
         }
-    EXPECT_EQ(clipped, 5);
+    EXPECT_EQ(clipped, 6);
     // and a press on a row's hidden part reaches nothing
     EXPECT_TRUE(eng::ui::raycast({270, 700}).empty());
 }
