@@ -60,7 +60,8 @@ TEST_F(EngineUiLooks, ADisabledButtonIgnoresPressesAndDrawsItsWholeFaceGrey) {
     auto before = quads_in("C/Buy");
     ASSERT_GE(before.size(), 3u); // face, icon, caption glyphs
     for (size_t i = 0; i < before.size(); ++i) {
-        if (i != 1) EXPECT_FALSE(grey(before[i].color)) << i; // the icon is white, its picture red
+        if (i == 1) continue; // the icon is white, its picture red
+        EXPECT_FALSE(grey(before[i].color)) << i;
     }
     buy->set_interactable(false);
     plain->set_interactable(false);
