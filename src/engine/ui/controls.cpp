@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/ui/animator.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/looks.h"
 #include "engine/ui/rect.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
@@ -89,7 +90,11 @@ Graphic* Button::graphic() const {
 }
 
 void Button::refresh_tint() {
-    if (Graphic* g = graphic()) g->tint = !interactable ? disabled_color : (pressed_ ? pressed_color : normal_color);
+    Graphic* g = graphic();
+    if (!g) return;
+    // a disabled look draws the whole button, its own graphic included
+    bool look = !interactable && node().get_component<DisabledLook>();
+    g->tint = look ? normal_color : !interactable ? disabled_color : (pressed_ ? pressed_color : normal_color);
 }
 
 void Button::set_pressed(bool on) {

@@ -71,6 +71,12 @@ void emit_grid(const DrawContext& ctx, const float* xs, const float* us, int nx,
 
 } // namespace
 
+vec4 apply_look(vec4 c, const DrawContext& ctx) {
+    c *= ctx.tint;
+    if (ctx.grey) c = vec4(vec3(glm::dot(vec3(c), vec3(0.299f, 0.587f, 0.114f))), c.a);
+    return c;
+}
+
 // ---------------------------------------------------------------- image
 
 void Image::set_sprite(const std::string& name) {
@@ -109,12 +115,23 @@ void Image::set_native_size() {
 }
 
 void Image::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
-    vec4 c = color * tint;
+    vec4 c = apply_look(color * tint, ctx);
     c.a *= ctx.alpha;
     if (c.a <= 0.0f) return;
-    ImagePtr tex = texture();
+    auto sys = [this]() -> UiSystem& { return system(node().world() ? *node().world() : eng::world()); };
+    ImagePtr tex;
+    vec2 ss(0.0f);
+    if (ctx.sprite) {
+        if (auto sp = sys().sprite(*ctx.sprite)) {
+            tex = sp->image;
+            ss = sp->size;
+        }
+    } else {
+        tex = texture();
+        ss = sprite_size();
+    }
+    if (ctx.grey && tex) tex = sys().greyscale(tex);
     vec2 mn = ctx.rect.min, mx = ctx.rect.max;
-    vec2 ss = sprite_size();
     if (preserve_aspect && tex && ss.x > 0 && ss.y > 0 && mx.x > mn.x && mx.y > mn.y) {
         float ia = ss.x / ss.y, ra = (mx.x - mn.x) / (mx.y - mn.y);
         vec2 ctr = (mn + mx) * 0.5f, half = (mx - mn) * 0.5f;
@@ -126,8 +143,7 @@ void Image::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
     const float f = clamp01(fill_amount);
     vec2 wmin = mn, wmax = mx;
     if (fill_method == "radial360") {
-        ImagePtr masked = system(node().world() ? *node().world() : eng::world())
-                              .radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise);
+        ImagePtr masked = sys().radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise);
         if (f <= 0.0f) return;
         emit_box(ctx, mn, mx, vec4(0, 0, 1, 1), masked, c, out);
         return;
@@ -205,6 +221,7 @@ vec2 Text::preferred_size() {
 
 void Text::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
     if (text.empty()) return;
+    const size_t first = out.size();
     vec4 c = color * tint;
     c.a *= ctx.alpha;
     if (c.a <= 0.0f) return;
@@ -250,6 +267,8 @@ void Text::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
         recolour(from, vec4(vec3(shadow), shadow.a * c.a));
     }
     FontSystem::emit(l, origin, scale, out, vec4(1.0f, 1.0f, 1.0f, c.a), ctx.clip);
+    if (ctx.grey || ctx.tint != vec4(1.0f))
+        for (size_t i = first; i < out.size(); ++i) out[i].color = apply_look(out[i].color, ctx);
 }
 
 // ---------------------------------------------------------------- registration

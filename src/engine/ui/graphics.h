@@ -19,7 +19,13 @@ struct DrawContext {
     float alpha = 1.0f;   // group alphas above
     vec4 clip{0.0f};      // window pixels x y w h; w <= 0: none
     float canvas_scale = 1.0f;
+    vec4 tint{1.0f};      // looks above (disabled buttons) multiply the colour
+    bool grey = false;    // and may draw it in grey
+    const std::string* sprite = nullptr; // a look's picture in place of the node's own
 };
+
+// The colour a graphic draws with under the looks of its context.
+vec4 apply_look(vec4 c, const DrawContext& ctx);
 
 class Graphic : public Component {
 public:

@@ -16,7 +16,10 @@
 #include "engine/ui/graphics.h"
 #include "engine/ui/layers.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/looks.h"
 #include "engine/ui/rect.h"
+#include "engine/ui/scroll.h"
+#include "engine/ui/window_stack.h"
 #include "engine/world.h"
 
 namespace eng::ui {
@@ -61,7 +64,8 @@ FontSystem& fonts() {
 }
 
 std::vector<UiHit> raycast(vec2 px) { return system().raycast(px); }
-bool is_over_ui(vec2 px) { return system().over_layer(px, kLayerUi); }
+// A modal window in front takes every press, wherever it lands.
+bool is_over_ui(vec2 px) { return system().over_layer(px, kLayerUi) || system().window_captures_input(); }
 std::vector<UiHit> UiRaycaster::hits(vec2 px) { return system().raycast(px); }
 bool UiRaycaster::over_layer(vec2 px, std::string_view layer_name) {
     int l = layer_from_name(layer_name);
@@ -122,6 +126,8 @@ struct WalkState {
     vec4 clip{0.0f};
     bool blocks = true;
     float canvas_scale = 1.0f;
+    vec4 tint{1.0f};
+    bool grey = false;
 };
 
 // Visits the nodes of one canvas in painter's order; fn(node, ctx, state) returns false to skip
@@ -147,12 +153,22 @@ void walk(Node& n, const WalkState& parent, bool auto_layer, Fn& fn) {
         s.alpha *= g->alpha;
         if (!g->blocks_raycasts) s.blocks = false;
     }
+    const std::string* swap = nullptr;
+    if (auto* look = n.get_component<DisabledLook>(); look && look->showing()) {
+        s.alpha *= look->alpha;
+        s.tint *= look->tint;
+        s.grey = s.grey || look->grey;
+        if (!look->sprite.empty()) swap = &look->sprite;
+    }
     DrawContext ctx;
     ctx.to_px = s.m;
     ctx.rect = rect;
     ctx.alpha = s.alpha;
     ctx.clip = s.clip;
     ctx.canvas_scale = s.canvas_scale;
+    ctx.tint = s.tint;
+    ctx.grey = s.grey;
+    ctx.sprite = swap;
     UiMask* mask = n.get_component<UiMask>();
     if (mask && !mask->enabled()) mask = nullptr;
     if (!fn(n, ctx, s, mask)) return;
@@ -186,10 +202,38 @@ void walk_canvas(Canvas& c, Fn& fn) {
 
 } // namespace
 
+namespace {
+// Quads wholly outside their clip rect (list items scrolled away) are dropped here rather than
+// sent to the renderer.
+bool outside_clip(const QuadDraw& q) {
+    if (q.clip.z <= 0.0f) return false;
+    vec2 c = q.pos + q.size * 0.5f, h = q.size * 0.5f;
+    if (q.rotation != 0.0f) {
+        float cs = std::abs(std::cos(q.rotation)), sn = std::abs(std::sin(q.rotation));
+        h = vec2(h.x * cs + h.y * sn, h.x * sn + h.y * cs);
+    }
+    return c.x + h.x < q.clip.x || c.x - h.x > q.clip.x + q.clip.z || c.y + h.y < q.clip.y || c.y - h.y > q.clip.y + q.clip.w;
+}
+// A rect that lies outside the clip by more than half its own size: what it holds is taken to
+// stay within that half (badges and glows poke out of their rows a little, not a row's height).
+bool far_outside_clip(const DrawContext& ctx) {
+    if (ctx.clip.z <= 0.0f) return false;
+    vec2 size = ctx.rect.size();
+    if (size.x <= 0.0f || size.y <= 0.0f) return false;
+    vec4 b = pixel_bounds(ctx.to_px, ctx.rect);
+    vec2 grow = vec2(b.z, b.w) * 0.5f;
+    return b.x + b.z + grow.x < ctx.clip.x || b.x - grow.x > ctx.clip.x + ctx.clip.z || b.y + b.w + grow.y < ctx.clip.y ||
+           b.y - grow.y > ctx.clip.y + ctx.clip.w;
+}
+
+} // namespace
+
 void UiSystem::build(FrameDraw& out) {
+    const size_t first = out.overlay.size();
     auto draw = [&](Node& n, const DrawContext& ctx, const WalkState&, UiMask* mask) {
         if (clip_empty(ctx.clip)) return false;
         if (ctx.alpha <= 0.0f) return false;
+        if (far_outside_clip(ctx)) return false; // a list row scrolled away, with all it holds
         if (mask && !mask->show_graphic) return true;
         if (auto* b = n.get_component<Button>()) b->refresh_tint(); // fields may have been set directly
         for (auto& cp : n.components()) {
@@ -199,6 +243,7 @@ void UiSystem::build(FrameDraw& out) {
         return true;
     };
     for (Canvas* c : canvases()) walk_canvas(*c, draw);
+    out.overlay.erase(std::remove_if(out.overlay.begin() + long(first), out.overlay.end(), outside_clip), out.overlay.end());
 }
 
 std::vector<UiHit> UiSystem::raycast(vec2 px) {
@@ -258,23 +303,75 @@ Button* UiSystem::pressed_button() const {
     return n ? n->get_component<Button>() : nullptr;
 }
 
+ScrollView* UiSystem::dragged_scroll() const {
+    Node* n = scroll_dragging_ ? scroll_node_.get() : nullptr;
+    return n ? n->get_component<ScrollView>() : nullptr;
+}
+
+void UiSystem::add_stack(WindowStack* s) {
+    if (std::find(stacks_.begin(), stacks_.end(), s) == stacks_.end()) stacks_.push_back(s);
+}
+
+void UiSystem::remove_stack(WindowStack* s) { stacks_.erase(std::remove(stacks_.begin(), stacks_.end(), s), stacks_.end()); }
+
+bool UiSystem::window_captures_input() const {
+    for (WindowStack* s : stacks_)
+        if (!s->removed() && s->active_and_enabled() && s->captures_input()) return true;
+    return false;
+}
+
+bool UiSystem::windows_let_through(const Node& n) const {
+    for (WindowStack* st : stacks_)
+        if (!st->removed() && st->active_and_enabled() && !st->lets_through(n)) return false;
+    return true;
+}
+
 void UiSystem::route_input() {
     if (routed_frame_ == world_.clock.frame) return;
     routed_frame_ = world_.clock.frame;
+    // Window transitions asked for since the last pass land here, before this frame's pointer.
+    for (size_t i = 0; i < stacks_.size(); ++i)
+        if (WindowStack* st = stacks_[i]; !st->removed() && st->active_and_enabled()) st->apply_pending();
     Input& in = world_.input();
     vec2 pos = in.pointer_position();
+    auto scroll = [this]() -> ScrollView* {
+        Node* n = scroll_node_.get();
+        auto* sv = n ? n->get_component<ScrollView>() : nullptr;
+        return sv && sv->active_and_enabled() ? sv : nullptr;
+    };
+    // Past the dead zone a press on a scroll view drags it; the button under it lets go.
+    auto maybe_begin_drag = [&] {
+        ScrollView* sv = scroll();
+        if (!sv || scroll_dragging_) return;
+        if (glm::length(pos - press_pos_) <= sv->dead_zone_pixels()) return;
+        scroll_dragging_ = true;
+        if (Button* b = pressed_button()) b->set_pressed(false);
+        press_node_.reset();
+        sv->begin_drag(pos);
+    };
     if (in.pointer_down()) {
         press_node_.reset();
         drag_slider_.reset();
+        scroll_node_.reset();
+        scroll_dragging_ = false;
+        press_pos_ = pos;
         auto hits = raycast(pos);
-        if (!hits.empty()) {
-            Node* top = hits.front().node;
+        Node* top = hits.empty() || !windows_let_through(*hits.front().node) ? nullptr : hits.front().node;
+        if (top) {
             Button* b = handler_above<Button>(top);
             Slider* s = handler_above<Slider>(top);
+            ScrollView* sv = handler_above<ScrollView>(top);
             // the nearer of the two takes the press
             if (b && s) {
                 if (s->node().is_descendant_of(&b->node())) b = nullptr;
                 else s = nullptr;
+            }
+            // a slider inside the list drags itself; a list inside a button is the button's
+            if (sv && s && s->node().is_descendant_of(&sv->node())) sv = nullptr;
+            if (sv && b && sv->node().is_descendant_of(&b->node())) sv = nullptr;
+            if (sv) {
+                scroll_node_ = sv->node().ref();
+                if (sv->press(pos)) b = nullptr; // a press on a moving list only stops it
             }
             if (b && b->is_interactable()) {
                 press_node_ = b->node().ref();
@@ -287,8 +384,17 @@ void UiSystem::route_input() {
     } else if (in.pointer_held()) {
         if (Node* n = drag_slider_.get())
             if (auto* s = n->get_component<Slider>(); s && s->is_interactable()) s->drag_to(pos);
+        maybe_begin_drag();
+        if (ScrollView* sv = scroll(); sv && scroll_dragging_) sv->drag_to(pos);
     }
     if (in.pointer_up()) {
+        maybe_begin_drag(); // a release far from the press is a drag too, however quick
+        if (ScrollView* sv = scroll(); sv && scroll_dragging_) {
+            sv->drag_to(pos);
+            sv->end_drag();
+        }
+        scroll_node_.reset();
+        scroll_dragging_ = false;
         Button* pressed = pressed_button();
         press_node_.reset();
         if (Node* n = drag_slider_.get())
@@ -298,7 +404,8 @@ void UiSystem::route_input() {
             pressed->set_pressed(false);
             auto hits = raycast(pos);
             Button* under = hits.empty() ? nullptr : handler_above<Button>(hits.front().node);
-            if (under == pressed && pressed->is_interactable()) pressed->click();
+            // a window that opened over the button since the press takes the release
+            if (under == pressed && pressed->is_interactable() && windows_let_through(pressed->node())) pressed->click();
         }
     }
 }
@@ -414,6 +521,23 @@ std::shared_ptr<const Sprite> UiSystem::sprite(const std::string& name) {
     if (!sp) log_error("UI sprite not found: " + name);
     sprites_[name] = sp;
     return sp;
+}
+
+ImagePtr UiSystem::greyscale(const ImagePtr& src) {
+    if (!src) return nullptr;
+    if (grey_.size() > 256 && !grey_.count(src->id)) grey_.clear(); // code-made pictures come and go
+    GreyEntry& e = grey_[src->id];
+    if (e.image && e.version == src->version) return e.image;
+    auto img = std::make_shared<ImageData>(*src);
+    img->id = next_render_id();
+    img->version = 1;
+    for (size_t i = 0; i + 3 < img->rgba.size(); i += 4) {
+        uint8_t* p = &img->rgba[i];
+        p[0] = p[1] = p[2] = uint8_t(std::lround(0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2]));
+    }
+    e.version = src->version;
+    e.image = img;
+    return e.image;
 }
 
 ImagePtr UiSystem::radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise) {

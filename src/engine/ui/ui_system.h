@@ -25,6 +25,8 @@ class Canvas;
 class Graphic;
 class Button;
 class Slider;
+class ScrollView;
+class WindowStack;
 
 struct UiHit {
     Node* node = nullptr;
@@ -59,10 +61,20 @@ public:
     bool over_layer(vec2 px, int layer);
 
     // Press, drag and release of the primary pointer: a click fires when press and release land
-    // on the same interactable button. Runs once per frame (the first canvas's frame hook);
-    // calling it again in the same frame does nothing.
+    // on the same interactable button; a press inside a scroll view that moves past its dead
+    // zone drags the content instead and the click is off. Before the pointer, the window
+    // stacks apply the requests made since the last pass; a press that the front window does
+    // not let through reaches nothing. Runs once per frame (the first canvas's or window
+    // stack's frame hook); calling it again in the same frame does nothing.
     void route_input();
     Button* pressed_button() const;
+    ScrollView* dragged_scroll() const; // the scroll view whose content follows the pointer
+
+    void add_stack(WindowStack* s);
+    void remove_stack(WindowStack* s);
+    const std::vector<WindowStack*>& stacks() const { return stacks_; }
+    bool window_captures_input() const; // a modal window is in front on some stack
+    bool windows_let_through(const Node& n) const; // a press on n is not swallowed by a window
 
     // Every fired click (sounds, the game's press bounce), after the button's own listeners.
     std::function<void(Button&)> on_any_click;
@@ -75,6 +87,8 @@ public:
 
     // Radial fill of a picture: cached masked copies, fill quantised to 1/256.
     ImagePtr radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise);
+    // A grey copy of a picture (disabled looks), made once per picture and version.
+    ImagePtr greyscale(const ImagePtr& src);
 
     World& world() { return world_; }
     std::vector<std::string> layer_names; // the layer table (see layers.h)
@@ -86,6 +100,15 @@ private:
     uint64_t routed_frame_ = ~uint64_t(0);
     Ref<Node> press_node_;       // the handler node that took the press
     Ref<Node> drag_slider_;
+    Ref<Node> scroll_node_;      // the scroll view under the press
+    vec2 press_pos_{0.0f};
+    bool scroll_dragging_ = false;
+    std::vector<WindowStack*> stacks_;
+    struct GreyEntry {
+        uint64_t version = 0;
+        ImagePtr image;
+    };
+    std::unordered_map<uint64_t, GreyEntry> grey_;
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
     struct RadialKey {
         uint64_t id;

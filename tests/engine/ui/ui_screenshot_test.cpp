@@ -1,52 +1,14 @@
 // The demo screen drawn through the GL renderer: checks a few pixels of the look and writes
 // PNGs for a person to see (ORBIT_SHOT_DIR picks the folder, default the test temp dir).
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/paths.h"
-#include "engine/platform.h"
-#include "engine/procgen/planet_gen.h"
-#include "engine/render/gl_fixture.h"
-#include "engine/ui/ui.h"
-#include "engine/world.h"
+#include "engine/ui/ui_shot_fixture.h"
 
 namespace {
 
-std::string shot_path(const std::string& name) {
-    const char* dir = std::getenv("ORBIT_SHOT_DIR");
-    return (std::filesystem::path(dir ? dir : ::testing::TempDir()) / name).string();
-}
-
-class EngineUiScreenshot : public orbit_test::GlFixture {
+class EngineUiScreenshot : public orbit_test::UiShotFixture {
 protected:
-    EngineUiScreenshot() {
-        width = 540;
-        height = 960;
-    }
-    void SetUp() override {
-        old_assets_ = eng::assets_dir();
-        eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
-        GlFixture::SetUp();
-    }
-    void TearDown() override {
-        eng::reset_world();
-        GlFixture::TearDown();
-        eng::set_assets_dir(old_assets_);
-    }
-    std::string old_assets_;
     Shot shoot(const std::string& file) {
-        eng::FrameDraw f = frame();
-        eng::reset_world();
-        eng::world().set_screen_size(f.width, f.height);
-        EXPECT_TRUE(eng::world().load_scene_now("UiDemo"));
-        eng::world().step_frame(0.016f);
-        eng::world().build_frame(f);
-        f.background = std::make_shared<eng::ImageData>(eng::procgen::make_starfield(f.width, f.height, 11));
-        Shot s = draw(f);
-        EXPECT_TRUE(eng::write_png(shot_path(file), s.rgba, s.w, s.h));
-        return s;
+        load("UiDemo");
+        return shoot_world(file);
     }
     // Window pixel of a node's rect at (u, v) of its size (0,0 top-left).
     glm::ivec2 at(const std::string& path, float u, float v) {
