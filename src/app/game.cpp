@@ -127,7 +127,7 @@ void register_builtin_actions() {
         [](const ScriptAction& a, GameSession&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
-            eng::world().wall.shift(int64_t(v));
+            eng::world().wall.shift(v);
             eng::log("clock moved by " + a.args[0] + " s");
         }, "T clock +SECONDS|-SECONDS"});
     register_script_action("background", {1, 1, false,
@@ -145,7 +145,7 @@ void register_builtin_actions() {
             auto& w = eng::world();
             w.set_background(true);
             w.prefs().sync_to_disk();
-            w.wall.shift(int64_t(v));
+            w.wall.shift(v);
             w.set_background(false);
         }, "T background SECONDS"});
     register_script_action("screenshot", {1, 1, false, nullptr,

@@ -174,7 +174,7 @@ double PlayerDataManager::ComputeOffLine() {
         eng::log_error("offline time mark is not a date-time: " + offline_time);
         return 0.0;
     }
-    double span = double(world().wall.now() - *then);
+    double span = world().wall.seconds_since(*then);
     return span >= 28800.0 ? 28800.0 : span;
 }
 
