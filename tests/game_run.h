@@ -34,6 +34,7 @@ inline RunResult shell(const std::string& cmd) {
 }
 
 // The game headless on `data_dir` with `script`; `extra` are more options ("--seed 3 --debug").
+// Verbose, so the output holds every log line the tests look for.
 inline RunResult run_headless(const std::filesystem::path& work_dir, const std::filesystem::path& data_dir,
                               const std::string& script, const std::string& extra = "") {
     std::filesystem::create_directories(data_dir);
@@ -42,7 +43,7 @@ inline RunResult run_headless(const std::filesystem::path& work_dir, const std::
     std::ofstream(script_file) << script;
     std::filesystem::remove(report);
     RunResult r = shell(std::string(ORBIT_BINARY) + " --headless --data-dir " + data_dir.string() + " --script " +
-                        script_file.string() + " --report " + report.string() + " " + extra);
+                        script_file.string() + " --report " + report.string() + " --verbose " + extra);
     std::ifstream in(report);
     if (in) r.report = nlohmann::json::parse(in, nullptr, false);
     return r;

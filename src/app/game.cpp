@@ -66,6 +66,8 @@ eng::vec2 xy(const ScriptAction& a, GameSession& s) {
     return eng::vec2(s.to_window_x(float(x)), s.to_window_y(float(y)));
 }
 
+} // namespace
+
 void register_builtin_actions() {
     static bool done = false;
     if (done) return;
@@ -155,6 +157,8 @@ void register_builtin_actions() {
     register_script_action("key", {1, 1, true, nullptr,
         [](const ScriptAction& a, GameSession&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
+
+namespace {
 
 void register_base_report() {
     add_report_field("gold", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->GoldCoin : 0; });
