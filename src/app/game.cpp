@@ -341,6 +341,7 @@ int run_game(const GameOptions& o) {
         }
 
         w.step_frame(float(dt));
+        if (w.stop_requested()) break;
 
         if (!o.headless && !w.in_background()) {
             w.build_frame(frame);
@@ -363,6 +364,7 @@ int run_game(const GameOptions& o) {
     w.prefs().sync_to_disk();
     eng::log("orbitstrike stopped after " + std::to_string(w.clock.frame) + " frames");
     bool ok = write_report(o.report_file);
+    if (auto code = w.stop_requested()) return *code;
     return ok ? 0 : 1;
 }
 
