@@ -90,7 +90,7 @@ void PlayerDataManager::InitPlanetCurrentID() {
         // The planet may be in the rows a broken table never reached: playing any other one
         // would overwrite the player's planet and its hit points, so the run ends untouched.
         eng::log_error("planet " + std::to_string(id.value_or(1001)) +
-                       ", where the stored game stands, is not in the part of the planet table that could be read;"
+                       ", where the stored game stands, is not among the planet table rows that could be read;"
                        " not starting, so nothing stored is changed");
         world().request_stop(1);
         return;
