@@ -34,15 +34,17 @@ inline RunResult shell(const std::string& cmd) {
 }
 
 // The game headless on `data_dir` with `script`; `extra` are more options ("--seed 3 --debug").
+// Verbose, so the output holds every log line the tests look for.
+// `env` goes before the command ("ORBITSTRIKE_ASSETS=/tmp/x").
 inline RunResult run_headless(const std::filesystem::path& work_dir, const std::filesystem::path& data_dir,
-                              const std::string& script, const std::string& extra = "") {
+                              const std::string& script, const std::string& extra = "", const std::string& env = "") {
     std::filesystem::create_directories(data_dir);
     std::filesystem::path script_file = work_dir / "script.txt";
     std::filesystem::path report = work_dir / "report.json";
     std::ofstream(script_file) << script;
     std::filesystem::remove(report);
-    RunResult r = shell(std::string(ORBIT_BINARY) + " --headless --data-dir " + data_dir.string() + " --script " +
-                        script_file.string() + " --report " + report.string() + " " + extra);
+    RunResult r = shell((env.empty() ? "" : "env " + env + " ") + ORBIT_BINARY + " --headless --data-dir " + data_dir.string() + " --script " +
+                        script_file.string() + " --report " + report.string() + " --verbose " + extra);
     std::ifstream in(report);
     if (in) r.report = nlohmann::json::parse(in, nullptr, false);
     return r;
@@ -60,8 +62,9 @@ protected:
         std::filesystem::create_directories(dir / "data");
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    RunResult run_in(const std::string& data, const std::string& script, const std::string& extra = "") {
-        return run_headless(dir, dir / data, script, extra);
+    RunResult run_in(const std::string& data, const std::string& script, const std::string& extra = "",
+                     const std::string& env = "") {
+        return run_headless(dir, dir / data, script, extra, env);
     }
     std::filesystem::path dir;
 };

@@ -8,9 +8,22 @@
 
 #include "app/game.h"
 #include "app/save_tool.h"
+#include "app/script.h"
+#include "engine/log.h"
 #include "engine/paths.h"
 
 namespace orbit {
+
+std::string script_actions_help() {
+    std::string plain, debug;
+    for (const auto& [verb, plan] : script_actions()) {
+        std::string line = "  " + (plan.usage.empty() ? "T " + verb : plan.usage) + "\n";
+        (plan.debug_only ? debug : plain) += line;
+    }
+    std::string out = "Script actions, one a line (T: game seconds; X Y: pixels of a 540x960 window):\n" + plain;
+    if (!debug.empty()) out += "Debug script actions (need --debug):\n" + debug;
+    return out;
+}
 
 int run_app(int argc, char** argv) {
     // "save ..." is the save-file tool; everything else starts the game.
@@ -44,17 +57,20 @@ int run_app(int argc, char** argv) {
     app.add_option("--lang", o.lang, "language of the captions: zh, en, ja, ko (default: the system's)");
     app.add_option("--size", size, "window size WIDTHxHEIGHT (default 540x960)");
     app.add_flag("--debug", o.debug,
-                 "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments) and debug\n"
-                 "script actions (grant-missile KEY, add-fragments KEY N, add-buff ID, key NAME); off by default");
+                 "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments) and the\n"
+                 "debug script actions listed below; off by default");
+    bool verbose = false;
+    app.add_flag("--verbose", verbose, "every log line on stderr too (otherwise warnings and errors only; all go to log.txt)");
     app.add_option("--clock", o.clock, "headless runs: start the wall clock at this local \"YYYY-MM-DD HH:MM:SS\"");
-    app.footer("Script actions: tap X Y | press X Y | move X Y | release X Y | hold X Y SECONDS | click PATH |\n"
-               "  clock +S|-S | background S | screenshot FILE | quit   (X Y in pixels of a 540x960 window)");
+    register_builtin_actions();
+    app.footer(script_actions_help());
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         return app.exit(e);
     }
     if (*seed_opt) o.seed = seed;
+    eng::log_set_verbose(verbose);
     if (!o.clock.empty() && !o.headless) {
         std::fprintf(stderr, "orbitstrike: --clock needs --headless\n");
         return 2;

@@ -68,6 +68,8 @@ eng::vec2 xy(const ScriptAction& a, GameSession& s) {
     return eng::vec2(s.to_window_x(float(x)), s.to_window_y(float(y)));
 }
 
+} // namespace
+
 void register_builtin_actions() {
     static bool done = false;
     if (done) return;
@@ -129,7 +131,7 @@ void register_builtin_actions() {
         [](const ScriptAction& a, GameSession&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
-            eng::world().wall.shift(int64_t(v));
+            eng::world().wall.shift(v);
             eng::log("clock moved by " + a.args[0] + " s");
         }, "T clock +SECONDS|-SECONDS"});
     register_script_action("background", {1, 1, false,
@@ -147,7 +149,7 @@ void register_builtin_actions() {
             auto& w = eng::world();
             w.set_background(true);
             w.prefs().sync_to_disk();
-            w.wall.shift(int64_t(v));
+            w.wall.shift(v);
             w.set_background(false);
         }, "T background SECONDS"});
     register_script_action("screenshot", {1, 1, false, nullptr,
@@ -157,6 +159,8 @@ void register_builtin_actions() {
     register_script_action("key", {1, 1, true, nullptr,
         [](const ScriptAction& a, GameSession&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
+
+namespace {
 
 void register_base_report() {
     add_report_field("gold", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->GoldCoin : 0; });
@@ -341,6 +345,7 @@ int run_game(const GameOptions& o) {
         }
 
         w.step_frame(float(dt));
+        if (w.stop_requested()) break;
 
         if (!o.headless && !w.in_background()) {
             w.build_frame(frame);
@@ -363,6 +368,7 @@ int run_game(const GameOptions& o) {
     w.prefs().sync_to_disk();
     eng::log("orbitstrike stopped after " + std::to_string(w.clock.frame) + " frames");
     bool ok = write_report(o.report_file);
+    if (auto code = w.stop_requested()) return *code;
     return ok ? 0 : 1;
 }
 

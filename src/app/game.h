@@ -55,6 +55,8 @@ public:
 // Sets up the engine for a run (data folder, log, preferences, random seed, language).
 // Returns an exit code other than 0 when the run can't start.
 int prepare_engine(const GameOptions& o);
+// The actions every run has (tap, hold, clock ...); systems register theirs in their own files.
+void register_builtin_actions();
 int run_game(const GameOptions& o);
 
 } // namespace orbit

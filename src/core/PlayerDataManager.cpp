@@ -73,6 +73,7 @@ eng::Routine PlayerDataManager::LoadingMainScene() {
 
 void PlayerDataManager::start() {
     InitPlanetCurrentID();
+    if (world().stop_requested()) return; // nothing more is read, nothing is written
     if (auto g = stored_i64(PrefKeys::GoldNumber)) GoldCoin = *g;
     if (auto d = stored_i32(PrefKeys::DiamondNumber)) Diamond = *d;
     offline_time = prefs().has_value(PrefKeys::OfflineTime) ? prefs().get_string(PrefKeys::OfflineTime)
@@ -85,6 +86,15 @@ void PlayerDataManager::start() {
 void PlayerDataManager::InitPlanetCurrentID() {
     auto* table = PlanentDataMaganer::_instance;
     std::optional<int32_t> id = stored_i32(PrefKeys::CurrentPlanetID);
+    if (table && !table->complete() && !table->GetPlanetData(id.value_or(1001))) {
+        // The planet may be in the rows a broken table never reached: playing any other one
+        // would overwrite the player's planet and its hit points, so the run ends untouched.
+        eng::log_error("planet " + std::to_string(id.value_or(1001)) +
+                       ", where the stored game stands, is not among the planet table rows that could be read;"
+                       " not starting, so nothing stored is changed");
+        world().request_stop(1);
+        return;
+    }
     if (id && table && !table->GetPlanetData(*id)) {
         // A planet the table no longer has: start over at the first planet, at its full strength.
         eng::log_error("stored planet " + std::to_string(*id) + " is not in the planet table; starting at 1001");
@@ -174,7 +184,7 @@ double PlayerDataManager::ComputeOffLine() {
         eng::log_error("offline time mark is not a date-time: " + offline_time);
         return 0.0;
     }
-    double span = double(world().wall.now() - *then);
+    double span = world().wall.seconds_since(*then);
     return span >= 28800.0 ? 28800.0 : span;
 }
 

@@ -6,16 +6,21 @@
 
 namespace eng {
 
-void WallClock::use_system_time() {
-    system_ = true;
-    base_ = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+void WallClock::read_system_time() {
+    auto since = std::chrono::system_clock::now().time_since_epoch();
+    auto whole = std::chrono::floor<std::chrono::seconds>(since);
+    base_ = whole.count();
+    base_fraction_ = std::chrono::duration<double>(since - whole).count();
     elapsed_ = 0;
 }
 
+void WallClock::use_system_time() {
+    system_ = true;
+    read_system_time();
+}
+
 void WallClock::refresh() {
-    if (!system_) return;
-    base_ = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    elapsed_ = 0;
+    if (system_) read_system_time();
 }
 
 std::string WallClock::format_local(int64_t unix_seconds) {

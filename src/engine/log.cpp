@@ -1,14 +1,26 @@
 #include "engine/log.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace eng {
 namespace {
+
+enum class Level { Info, Warning, Error };
+
 struct LogState {
     std::mutex mu;
     FILE* file = nullptr;
+    std::string path;
+    uint64_t size = 0;
+    uint64_t limit = kLogFileLimit;
+    bool file_trouble_said = false;
     bool quiet = false;
+    bool verbose = false;
     bool capture = false;
     std::vector<std::string> lines;
 };
@@ -16,26 +28,84 @@ LogState& state() {
     static LogState s;
     return s;
 }
-void write(std::string_view prefix, std::string_view line) {
-    auto& s = state();
-    std::lock_guard lock(s.mu);
-    if (!s.quiet) std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(line.size()), line.data());
-    if (s.file) {
-        std::fprintf(s.file, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(line.size()), line.data());
-        std::fflush(s.file);
+
+void emit(LogState& s, Level level, std::string_view prefix, std::string_view line, bool to_file);
+
+// Once per opened file, so a full disk does not turn every line into a complaint.
+void file_trouble(LogState& s, const char* what, int err) {
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    if (s.file_trouble_said) return;
+    s.file_trouble_said = true;
+    std::string msg = std::string("the log file ") + s.path + " " + what + " (" + std::strerror(err) +
+                      "); this run's log goes on without it (--verbose shows every line here)";
+    emit(s, Level::Error, "error: ", msg, false);
+}
+
+void open_locked(LogState& s, const char* mode) {
+    s.file = std::fopen(s.path.c_str(), mode);
+    if (!s.file) {
+        file_trouble(s, "cannot be opened", errno);
+        return;
     }
+    struct stat st {};
+    s.size = fstat(fileno(s.file), &st) == 0 ? uint64_t(st.st_size) : 0;
+}
+
+// The current file becomes the previous one; a folder that refuses the rename still keeps the
+// limit by starting the file over.
+void rotate_locked(LogState& s) {
+    if (s.file) std::fclose(s.file);
+    s.file = nullptr;
+    std::rename(s.path.c_str(), (s.path + ".1").c_str());
+    open_locked(s, "w");
+}
+
+void write_file_locked(LogState& s, std::string_view prefix, std::string_view line) {
+    if (!s.file) return;
+    uint64_t bytes = prefix.size() + line.size() + 1;
+    if (s.size > 0 && s.size + bytes > s.limit) {
+        rotate_locked(s);
+        if (!s.file) return;
+    }
+    errno = 0;
+    bool ok = std::fprintf(s.file, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(line.size()), line.data()) >= 0;
+    ok = std::fflush(s.file) == 0 && ok;
+    if (!ok) {
+        file_trouble(s, "cannot be written", errno ? errno : EIO);
+        return;
+    }
+    s.size += bytes;
+}
+
+void emit(LogState& s, Level level, std::string_view prefix, std::string_view line, bool to_file) {
+    if (!s.quiet && (level != Level::Info || s.verbose))
+        std::fprintf(stderr, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(line.size()), line.data());
+    if (to_file) write_file_locked(s, prefix, line);
     if (s.capture) s.lines.emplace_back(std::string(prefix) + std::string(line));
 }
+
+void write(Level level, std::string_view prefix, std::string_view line) {
+    auto& s = state();
+    std::lock_guard lock(s.mu);
+    emit(s, level, prefix, line, true);
+}
+
 } // namespace
 
-void log(std::string_view line) { write("", line); }
-void log_error(std::string_view line) { write("error: ", line); }
+void log(std::string_view line) { write(Level::Info, "", line); }
+void log_warning(std::string_view line) { write(Level::Warning, "warning: ", line); }
+void log_error(std::string_view line) { write(Level::Error, "error: ", line); }
 
 void log_open_file(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mu);
     if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = nullptr;
+    s.path = path;
+    s.file_trouble_said = false;
+    open_locked(s, "a");
+    if (s.file && s.size >= s.limit) rotate_locked(s);
 }
 void log_close_file() {
     auto& s = state();
@@ -43,7 +113,13 @@ void log_close_file() {
     if (s.file) std::fclose(s.file);
     s.file = nullptr;
 }
+void log_set_file_limit(uint64_t bytes) {
+    auto& s = state();
+    std::lock_guard lock(s.mu);
+    s.limit = bytes;
+}
 void log_set_quiet(bool quiet) { state().quiet = quiet; }
+void log_set_verbose(bool verbose) { state().verbose = verbose; }
 void log_capture(bool on) { state().capture = on; }
 const std::vector<std::string>& log_captured() { return state().lines; }
 void log_clear_captured() { state().lines.clear(); }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -107,6 +108,10 @@ public:
     std::vector<class Light*> lights;
     std::vector<class MeshRenderer*> mesh_renderers;
 
+    // ---- ending the run: a start that must not go on asks the app to stop after this frame
+    void request_stop(int exit_code) { stop_code_ = exit_code; }
+    std::optional<int> stop_requested() const { return stop_code_; }
+
     // ---- timers used by components (see Component)
     RoutineId start_routine(Component& owner, Routine r, std::string name);
     void stop_routine(const Component& owner, RoutineId id);
@@ -190,6 +195,7 @@ private:
     std::string pending_scene_;
     float fixed_accum_ = 0.0f;
     bool background_ = false;
+    std::optional<int> stop_code_;
     bool lists_dirty_ = false;
     int screen_w_ = 540, screen_h_ = 960;
     std::vector<std::pair<int, OverlayBuilder>> overlay_builders_;

@@ -98,8 +98,13 @@ bool PlanentDataMaganer::Load(tables::TableReader& reader) {
     _data_list.clear();
     _document = reader.document();
     PlanentDataStructXMLNode = reader.nodes();
-    if (!reader.ok()) return false;
-    if (!reader.read_rows(_data_list, read_planet)) return false;
+    complete_ = reader.ok() && reader.read_rows(_data_list, read_planet);
+    if (!complete_) {
+        if (!_data_list.empty())
+            eng::log_warning("table " + reader.label() + ": only the " + std::to_string(_data_list.size()) +
+                             " planets before the bad row are in play");
+        return false;
+    }
     eng::log("ReadAllData");
     return true;
 }

@@ -35,6 +35,9 @@ public:
     // False when the table was missing or bad; the rows before a bad one are kept.
     bool ReadPlanetDataFile(const std::string& path);
     bool ReadPlanetDataText(std::string_view text, const std::string& label);
+    // Whether the last load read the whole table. A planet missing from a table that stopped
+    // early may be one of the rows it never reached.
+    bool complete() const { return complete_; }
 
     const DataStruct::DynamicPlanentDataStruct* GetPlanetData(int id) const;
     // An id with no row is logged and changes nothing.
@@ -65,4 +68,5 @@ private:
 
     static PlanetRowListener* row_listener_;
     std::shared_ptr<const pugi::xml_document> _document;
+    bool complete_ = false;
 };

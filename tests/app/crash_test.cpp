@@ -59,9 +59,12 @@ int64_t stored_gold(const fs::path& db_path, bool& db_ok) {
 }
 
 // Which texts a save file may hold after the runs so far: the last write reported done, plus
-// any write a kill interrupted after that (its rename may or may not have happened).
+// any write a kill interrupted after that (its rename may or may not have happened). The log
+// may have moved its older lines to the previous file.
 std::vector<std::string> acceptable_texts(const fs::path& log_path, const std::string& file) {
-    std::istringstream in(read_all(log_path));
+    fs::path previous = log_path;
+    previous += ".1";
+    std::istringstream in(read_all(previous) + read_all(log_path));
     std::vector<std::string> ok;
     std::string pending;
     bool has_pending = false;

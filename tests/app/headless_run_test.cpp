@@ -158,6 +158,57 @@ TEST_F(HeadlessRun, StoredNonsenseCountsAsNotStored) {
     EXPECT_NE(r.output.find("GoldNumber"), std::string::npos);
 }
 
+// A shipped planet table broken at row 1030 while the stored game stands on planet 1042: the
+// game says so in one line and does not start, the stored game is untouched, and a game on a
+// planet before the bad row plays on. With the table mended, the player is back on 1042.
+TEST_F(HeadlessRun, ABrokenPlanetTableLeavesTheStoredGameAsItWas) {
+    fs::copy(ORBIT_SOURCE_ASSETS, dir / "assets", fs::copy_options::recursive);
+    const fs::path table = dir / "assets" / "Xml" / "星球表.xml";
+    std::stringstream text;
+    text << std::ifstream(table).rdbuf();
+    std::string xml = text.str();
+    size_t row = xml.find("<item ID=\"1030\"");
+    ASSERT_NE(row, std::string::npos);
+    size_t hp = xml.find("HP=\"", row);
+    xml.insert(hp + 4, "lots of ");
+    std::ofstream(table, std::ios::trunc) << xml;
+    const std::string broken = "ORBITSTRIKE_ASSETS=" + (dir / "assets").string();
+
+    auto first = run("1 quit\n");
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    auto set = [&](const char* key, const std::string& value) {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open((dir / "data" / "prefs.sqlite3").c_str(), &db), SQLITE_OK);
+        std::string sql = "INSERT OR REPLACE INTO prefs VALUES('" + std::string(key) + "','string','" + value + "');";
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    };
+    const std::pair<const char*, const char*> game[] = {
+        {"CurrentPlanetID", "1042"}, {"CurrentPlanetHP", "17"}, {"NextPlanetID", "1043"}, {"GoldNumber", "123456"}};
+    for (const auto& [k, v] : game) set(k, v);
+
+    auto refused = run_in("data", "9 quit\n", "", broken);
+    EXPECT_EQ(refused.exit_code, 1) << refused.output;
+    EXPECT_NE(refused.output.find("row 30 (ID 1030)"), std::string::npos) << "the bad row is named\n" << refused.output;
+    EXPECT_NE(refused.output.find("planet 1042, where the stored game stands"), std::string::npos) << refused.output;
+    for (const auto& [k, v] : game) EXPECT_EQ(stored(k), v) << k;
+
+    auto mended = run("9 quit\n");
+    ASSERT_EQ(mended.exit_code, 0) << mended.output;
+    EXPECT_EQ(mended.report["current_planet_id"], "1042");
+    EXPECT_EQ(mended.report["current_planet_hp"], 17);
+    EXPECT_EQ(mended.report["gold"], 123456);
+
+    set("CurrentPlanetID", "1002");
+    auto before_bad_row = run_in("data", "9 quit\n", "", broken);
+    ASSERT_EQ(before_bad_row.exit_code, 0) << before_bad_row.output;
+    EXPECT_EQ(before_bad_row.report["current_planet_id"], "1002");
+    EXPECT_EQ(before_bad_row.report["current_planet_hp"], 17);
+    EXPECT_NE(before_bad_row.output.find("warning: table Xml/星球表: only the 29 planets"), std::string::npos)
+        << before_bad_row.output;
+    EXPECT_EQ(stored("CurrentPlanetID"), "1002");
+}
+
 TEST_F(HeadlessRun, MissingAssetsFolderExitsWithCode2) {
     // a copy of the binary away from the build tree, with the source-tree fallback off
     fs::path copy = dir / "orbitstrike";

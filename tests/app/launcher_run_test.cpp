@@ -1,12 +1,13 @@
 // Whole headless runs of the auto launchers: a granted missile fires for a minute, and the next
-// start an hour later offers exactly the gold of that hour (a year: eight hours; a clock set
-// back: nothing, the planet untouched); the debug actions and key.
+// start an hour later offers exactly the gold of that hour to the fraction of a second (a year:
+// eight hours; a clock set back: nothing, the planet untouched); the debug actions and key.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,10 +66,10 @@ protected:
             .output;
     }
 
-    // Whole seconds the headless wall clock has moved when the main scene's first frame runs
-    // (where the HUD settles the offline revenue): the app's loop, wall clock first, in this
-    // process. The tables come with it, for the expected figure.
-    int64_t seconds_to_settlement() {
+    // Seconds the headless wall clock has moved when the main scene's first frame runs (where
+    // the HUD settles the offline revenue): the app's loop, wall clock first, in this process.
+    // The tables come with it, for the expected figure.
+    double seconds_to_settlement() {
         eng::log_set_quiet(true);
         eng::log_capture(true);
         eng::World& w = eng::reset_world();
@@ -77,15 +78,15 @@ protected:
         fs::create_directories(dir / "probe");
         w.wall.set_now(0);
         EXPECT_TRUE(w.load_scene_now("Loading"));
-        const float dt = 1.0f / 55.0f;
+        const double dt = 1.0 / 55.0;
         for (int i = 0; i < 55 * 30 && !UIManagerData::_instance; ++i) {
             w.wall.advance(dt);
-            w.step_frame(dt);
+            w.step_frame(float(dt));
         }
         EXPECT_NE(UIManagerData::_instance, nullptr);
         w.wall.advance(dt);
-        w.step_frame(dt);
-        return w.wall.now();
+        w.step_frame(float(dt));
+        return w.wall.seconds_since(0);
     }
 
     fs::path dir;
@@ -104,13 +105,15 @@ TEST_F(LauncherRun, TimeAwayPaysTheStoredLaunchersOnTheStoredPlanetUpToEightHour
     auto last_mark = eng::WallClock::parse_local(stored_pref(PrefKeys::OfflineTime));
     ASSERT_TRUE(last_mark);
 
-    // Start again exactly so that the script's clock move is the whole time away; every case
-    // starts from the folder the first run left.
-    int64_t lead = seconds_to_settlement();
+    // Start again so that the time away is the script's clock move plus the fraction of a
+    // second the start-up adds past whole seconds (the stored mark has whole seconds only);
+    // every case starts from the folder the first run left.
+    double lead = seconds_to_settlement();
+    int64_t lead_whole = int64_t(std::floor(lead));
     const auto* planet = PlanentDataMaganer::_instance->GetPlanetData(std::stoi(planet_id));
     const auto* missile = ReadDFData::_instance->GetData("1001", 1);
     ASSERT_TRUE(planet && missile);
-    std::string start = eng::WallClock::format_local(*last_mark - lead);
+    std::string start = eng::WallClock::format_local(*last_mark - lead_whole);
     fs::copy(dir / "data", dir / "after-first", fs::copy_options::recursive);
 
     // One launcher, no buffs in a new game: one blast of the row's range, 0.4 shots a second.
@@ -119,8 +122,8 @@ TEST_F(LauncherRun, TimeAwayPaysTheStoredLaunchersOnTheStoredPlanetUpToEightHour
     float x = (range * 40.0f * p) / ((range + 90.0f) * (p + 180.0f));
     struct Case {
         const char* move;
-        double paid_seconds; // 0: nothing, and the planet untouched
-    } cases[] = {{"+3600", 3600}, {"+31536000", 28800}, {"-3600", 0}};
+        double paid_seconds; // 0: nothing, and the planet untouched; otherwise the clock move
+    } cases[] = {{"+3600", 3600}, {"+3600.7", 3600.7}, {"+31536000", 28800}, {"-3600", 0}};
     for (const auto& c : cases) {
         fs::remove_all(dir / "data");
         fs::copy(dir / "after-first", dir / "data", fs::copy_options::recursive);
@@ -133,17 +136,18 @@ TEST_F(LauncherRun, TimeAwayPaysTheStoredLaunchersOnTheStoredPlanetUpToEightHour
             EXPECT_EQ(second.report["current_planet_hp"], hp) << "a clock set back corrupts nothing";
             continue;
         }
+        double away = c.paid_seconds >= 28800 ? 28800 : -double(lead_whole) + (c.paid_seconds + lead);
         bool matches = false;
         for (int64_t killed : {std::max<int64_t>(int64_t(x), 1), int64_t(x) + 1}) {
             killed = std::min(killed, hp);
             double per_second = double(missile->Frequency * float(killed) * float(planet->Profit));
-            if (eng::round_half_even(c.paid_seconds * per_second) == offered) {
+            if (eng::round_half_even(away * per_second) == offered) {
                 matches = true;
                 EXPECT_EQ(second.report["current_planet_hp"], hp - killed) << "the blast is settled on the planet";
             }
         }
-        EXPECT_TRUE(matches) << c.move << ": offered " << offered << " for x = " << x << ", profit "
-                             << planet->Profit;
+        EXPECT_TRUE(matches) << c.move << ": offered " << offered << " for " << away << " s, x = " << x
+                             << ", profit " << planet->Profit;
         EXPECT_NE(second.output.find("offline gold offered: " + std::to_string(offered)), std::string::npos);
     }
 }

@@ -12,6 +12,7 @@
 #include "progression/BuffChain.h"
 #include "engine/prefs.h"
 #include "tables/PlanentDataMaganer.h"
+#include "ui/UIScene.h"
 #include "unlock_fixture.h"
 
 namespace {
@@ -81,6 +82,44 @@ TEST_F(UnlockManager, FragmentsWaitForSaveDataAndSurviveARestart) {
     restart();
     EXPECT_EQ(manager->GetAllDFData(), (std::vector<Record>{{"1005", 1, 5}}));
     EXPECT_EQ(keys_levels(components()), (std::vector<std::pair<std::string, int>>{{"1005", 1}}));
+}
+
+TEST_F(UnlockManager, TheNewItemMarkComesFromOneFragmentUp) {
+    start_game();
+    struct Case {
+        int fragments;
+        bool mark;
+    } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}};
+    for (const auto& c : cases) {
+        std::vector<bool> marks;
+        UnlockDFManager::SetNewPriceShow = [&marks](bool on) { marks.push_back(on); };
+        manager->AddDFFragment("1004", c.fragments);
+        EXPECT_EQ(marks, c.mark ? std::vector<bool>{true} : std::vector<bool>{}) << c.fragments << " fragments";
+    }
+}
+
+// The HUD offers the gold of a stored hour away only from tutorial step 30 on; with no step
+// stored (there is no tutorial yet) the offer is made.
+TEST_F(UnlockManager, TheOfflineOfferWaitsForTutorialStepThirty) {
+    struct Case {
+        const char* guide;
+        bool offered;
+    } cases[] = {{"0", false}, {"29", false}, {"30", true}, {"31", true}, {"", true}};
+    for (const auto& c : cases) {
+        eng::reset_world();
+        orbit::reset_report_counters();
+        store({{"1001", 3, 0}});
+        auto& w = eng::world();
+        w.prefs().set_string(PrefKeys::OfflineTime, eng::WallClock::format_local(w.wall.now() - 3600));
+        w.prefs().set_string(PrefKeys::guide, c.guide);
+        start_game();
+        int64_t offered = orbit::report_counter("offline_gold_offered");
+        EXPECT_EQ(offered > 0, c.offered) << "guide '" << c.guide << "': " << offered;
+        ASSERT_NE(UIScene::_instence, nullptr);
+        EXPECT_EQ(UIScene::_instence->OfflinePlane->active_self(), c.offered) << "guide '" << c.guide << "'";
+        EXPECT_LT(PlayerDataManager::_instance->CurrentPlanetHP, PlanentDataMaganer::_instance->used_planet_data.HP)
+            << "the hour is settled on the planet either way";
+    }
 }
 
 TEST_F(UnlockManager, StoredRecordsWithoutATableRowKeepTheirPlaceButGetNoLauncher) {

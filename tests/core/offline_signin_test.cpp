@@ -32,17 +32,24 @@ protected:
 };
 
 TEST_F(Offline, PaysFromThreeHundredSecondsAndCapsAtEightHours) {
+    // The mark has whole seconds; the clock moves on by `fraction` after it.
     struct Case {
         int64_t away;
+        double fraction;
         double paid_seconds; // 0: nothing
-    } cases[] = {{299, 0}, {300, 300}, {3600, 3600}, {8 * 3600, 28800}, {10 * 3600, 28800}, {-3600, 0}};
+    } cases[] = {{299, 0, 0},          {299, 0.9, 0},           {300, 0, 300},           {3600, 0, 3600},
+                 {3600, 0.7, 3600.7},  {8 * 3600 - 1, 0.5, 28799.5}, {8 * 3600, 0, 28800}, {10 * 3600, 0.5, 28800},
+                 {-3600, 0.5, 0}};
+    const int64_t t0 = eng::world().wall.now();
     for (auto& c : cases) {
         p->CurrentPlanetHP = 500;
         eng::world().prefs().set_string(PrefKeys::CurrentPlanetHP, "500");
+        eng::world().wall.set_now(t0);
         away_for(c.away);
+        eng::world().wall.shift(c.fraction);
         int64_t gold = p->GetOfflineGold();
         double expect = c.paid_seconds * double(0.5f * 10.0f * float(row().Profit));
-        EXPECT_EQ(gold, eng::round_half_even(expect)) << c.away;
+        EXPECT_EQ(gold, eng::round_half_even(expect)) << c.away << " + " << c.fraction;
         EXPECT_EQ(eng::world().prefs().get_string(PrefKeys::CurrentPlanetHP), c.paid_seconds > 0 ? "490" : "500")
             << "the settlement takes the killed people off the planet; below 300 s nothing changes";
     }

@@ -94,4 +94,36 @@ TEST_F(EngineClock, TheClockMovesForwardAndBackOnRequest) {
     EXPECT_EQ(c.now(), 100);
 }
 
+TEST_F(EngineClock, SpansKeepTheFractionWhileDatesStayWholeSeconds) {
+    zone("UTC0");
+    const int64_t t0 = 1767225600; // 2026-01-01 00:00:00
+    struct Case {
+        double shift, advance;
+        double span;        // seconds_since(t0)
+        int64_t whole;      // now(), rounded down
+        const char* text;
+    } cases[] = {
+        {3600.7, 0, 3600.7, t0 + 3600, "2026-01-01 01:00:00"},
+        {0.4, 0.4, 0.8, t0, "2026-01-01 00:00:00"},
+        {0.4, 0.7, 1.1, t0 + 1, "2026-01-01 00:00:01"},
+        {-0.5, 0, -0.5, t0 - 1, "2025-12-31 23:59:59"},
+        {-3600.25, 0.25, -3600.0, t0 - 3600, "2025-12-31 23:00:00"},
+    };
+    for (const auto& c : cases) {
+        WallClock w;
+        w.set_now(t0);
+        w.shift(c.shift);
+        w.advance(c.advance);
+        EXPECT_NEAR(w.seconds_since(t0), c.span, 1e-9) << c.shift << " " << c.advance;
+        EXPECT_EQ(w.now(), c.whole) << c.shift << " " << c.advance;
+        EXPECT_EQ(w.now_text(), c.text);
+    }
+    WallClock w;
+    w.set_now(t0);
+    w.shift(31536000.7); // a year on, the tenths still count
+    w.advance(8 * 3600 * 55 * (1.0 / 55.0));
+    EXPECT_NEAR(w.seconds_since(t0), 31536000.7 + 28800.0, 1e-6);
+    EXPECT_EQ(w.now_millis(), (t0 + 31536000 + 28800) * 1000 + 700);
+}
+
 } // namespace

@@ -23,6 +23,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-buffs-XXXXXX").string();
     if (!mkdtemp(tmpl.data())) std::abort();
     eng::set_data_dir(tmpl);
+    static std::string scratch = tmpl;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(scratch, ec);
+    });
     return 0;
 }
 

@@ -20,6 +20,13 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+// A key the map does not hold: the input may use any name, the one a fixed sentinel would take too.
+template <class Map>
+std::string absent_key(const Map& map, std::string key) {
+    while (map.count(key)) key += '\x01';
+    return key;
+}
+
 bool prepared(const std::string& shown) {
     return shown.find('[') == std::string::npos && shown.find(']') == std::string::npos &&
            shown.find("\\n") == std::string::npos;
@@ -42,9 +49,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (stored.empty()) check(shown == table + id);
             else check(shown == ReadTextConfig::PrepareText(stored) && prepared(shown));
         }
-        check(text.GetText(table, "\x01missing") == table + "\x01missing");
+        std::string missing = absent_key(rows, "\x01missing");
+        check(text.GetText(table, missing) == table + missing);
     }
-    check(text.GetText("\x01none", "id") == "\x01noneid");
+    std::string no_table = absent_key(text.TextTableDic, "\x01none");
+    check(text.GetText(no_table, "id") == no_table + "id");
     ReadTextConfig::LanguageAttribute(xml.substr(0, 16));
     return 0;
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "core/PlayerDataManager.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
+#include "engine/world.h"
 #include "table_fixture.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadDFData.h"
@@ -199,6 +202,56 @@ TEST_F(TablePlanet, SetUsedPlanetDataTellsThePlayerInOrder) {
     EXPECT_EQ(PlanentDataMaganer::GetPlanetRowListener(), nullptr);
     loader_->SetUsedPlanetData(1001); // no player: the row still becomes current
     EXPECT_EQ(loader_->used_planet_data.ID, 1001);
+}
+
+// The player state starts on a planet table that stopped at a bad third row: what is stored
+// is never rewritten; the game plays on when the stored planet was read, and does not start
+// when it may be one of the rows the table never reached.
+TEST_F(TablePlanet, ABrokenTableNeverRewritesStoredProgress) {
+    const std::string broken = planet(1001) + planet(1002) + planet(1003, {{"HP", "lots"}}) + planet(1004);
+    struct Case {
+        const char* what;
+        std::string rows;
+        std::map<std::string, std::string> stored; // before and, by design, after
+        int plays_on;                              // planet in play; 0: the start is refused
+    } cases[] = {
+        {"stored planet read", broken, {{"CurrentPlanetID", "1002"}, {"CurrentPlanetHP", "17"}, {"GoldNumber", "500"}}, 1002},
+        {"stored planet past the bad row", broken,
+         {{"CurrentPlanetID", "1004"}, {"CurrentPlanetHP", "17"}, {"NextPlanetID", "1005"}, {"GoldNumber", "500"}}, 0},
+        {"fresh install, the first planet read", broken, {}, 1001},
+        {"fresh install, the first row bad", planet(1001, {{"HP", "lots"}}) + planet(1002), {}, 0},
+        {"no table at all", "", {{"CurrentPlanetID", "1002"}}, 0},
+    };
+    for (const auto& c : cases) {
+        eng::reset_world();
+        eng::log_clear_captured();
+        if (c.rows.empty()) std::filesystem::remove(dir_ / "assets" / "Xml" / "星球表.xml");
+        else write_table("星球表", tabletest::table_xml(c.rows));
+        auto& prefs = eng::world().prefs();
+        for (const auto& [k, v] : c.stored) prefs.set_string(k, v);
+        eng::Node* n = eng::world().create_node("Root");
+        auto* table = n->add_component<PlanentDataMaganer>();
+        auto* player = n->add_component<PlayerDataManager>();
+        frame();
+
+        for (const auto& [k, v] : c.stored) EXPECT_EQ(prefs.get_string(k), v) << c.what << ": " << k;
+        if (c.plays_on) {
+            EXPECT_FALSE(eng::world().stop_requested()) << c.what;
+            EXPECT_EQ(table->used_planet_data.ID, c.plays_on) << c.what;
+            EXPECT_EQ(player->CurrentPlanetID, std::to_string(c.plays_on)) << c.what;
+            if (c.stored.count("CurrentPlanetHP")) EXPECT_EQ(player->CurrentPlanetHP, 17) << c.what;
+            EXPECT_TRUE(eng::log_contains("warning: table Xml/星球表: only the 2 planets")) << c.what;
+            continue;
+        }
+        EXPECT_EQ(eng::world().stop_requested(), std::optional<int>(1)) << c.what;
+        EXPECT_EQ(table->used_planet_data.ID, 0) << c.what << ": no planet made current";
+        if (c.stored.empty()) EXPECT_FALSE(prefs.has_value("CurrentPlanetID")) << c.what << ": nothing written";
+        std::string planet_id = c.stored.count("CurrentPlanetID") ? c.stored.at("CurrentPlanetID") : "1001";
+        int refusals = 0;
+        for (const auto& l : errors()) refusals += l.find("planet " + planet_id + ", where the stored game stands") != std::string::npos;
+        EXPECT_EQ(refusals, 1) << c.what;
+        EXPECT_EQ(player->GoldCoin, 0) << c.what << ": nothing more is restored";
+    }
 }
 
 TEST_F(TablePlanet, GroupShipsAreSortedBySize) {

@@ -293,7 +293,10 @@ TEST(ProcgenPlanet, GlowAndGlossFollowTheStyle) {
 TEST(ProcgenPlanet, LookIdsCycleStylesAndAnyIdIsSafe) {
     for (int id : {0, 7, 8, 23, 24, 71, 1000, -5, 2147483647, -2147483647 - 1}) {
         PlanetLook l = planet_look(id);
-        EXPECT_GE(static_cast<int>(l.style), 0);
+        // style fastest, then palette, by the size of the id (a negative one counts like its opposite)
+        int64_t size = id < 0 ? -int64_t(id) : int64_t(id);
+        EXPECT_EQ(static_cast<int>(l.style), int(size % kPlanetStyleCount)) << id;
+        EXPECT_EQ(l.palette, int(size / kPlanetStyleCount % kPalettesPerStyle)) << id;
         EXPECT_LT(static_cast<int>(l.style), kPlanetStyleCount);
         EXPECT_GE(l.palette, 0);
         EXPECT_LT(l.palette, kPalettesPerStyle);
