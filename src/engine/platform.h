@@ -35,6 +35,8 @@ struct WindowOptions {
     bool vsync = true;
     int msaa = 4;        // samples for 3D and UI edges; 0 or 1 = off
     bool visible = true; // false: hidden window (screenshots, tests)
+    // Worker threads of a CPU rasteriser (Mesa's LP_NUM_THREADS) unless the environment says.
+    int raster_threads = 2;
 };
 
 class Platform {

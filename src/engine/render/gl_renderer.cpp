@@ -19,6 +19,11 @@
 namespace eng {
 namespace {
 
+// Lighting is done in linear space, with a gamma of 2 (a square and a square root instead of two
+// powers per pixel; next to 2.2 the difference does not show). Diffuse light, the day side and the rim change slowly over a
+// surface, so they are worked out per vertex (a planet's sphere has a vertex every few pixels);
+// only the texture, its glow and the specular highlight are per pixel. On a CPU rasteriser the
+// pixel stage is nearly all of a frame.
 const char* const kMeshVs = R"(#version 330 core
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
@@ -27,74 +32,48 @@ layout(location = 3) in vec4 a_color;
 uniform mat4 u_model;
 uniform mat4 u_viewproj;
 uniform mat3 u_normal_mat;
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-void main() {
-    vec4 w = u_model * vec4(a_pos, 1.0);
-    v_world = w.xyz;
-    v_normal = u_normal_mat * a_normal;
-    v_uv = a_uv;
-    v_color = a_color;
-    gl_Position = u_viewproj * w;
-}
-)";
-
-// Lighting is done in linear space; the output is premultiplied by alpha so one blend
-// function pair serves alpha and additive draws, and the rim adds light without occluding.
-const char* const kMeshFs = R"(#version 330 core
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_tex;
-uniform sampler2D u_glow;
-uniform bool u_has_glow;
 uniform bool u_lit;
-uniform bool u_blended;
-uniform vec4 u_color;
-uniform vec3 u_emissive;
+uniform bool u_two_sided;
+uniform vec3 u_light_dir;    // normalised, towards the light
+uniform vec3 u_light_lin;    // light colour, linear
+uniform vec3 u_ambient_lin;
+uniform vec3 u_cam_pos;
 uniform float u_rim;
 uniform vec3 u_rim_color;
 uniform float u_rim_power;
 uniform float u_rim_soft;
-uniform float u_specular;
-uniform float u_shininess;
-uniform vec3 u_light_dir;
-uniform vec3 u_light_color;
-uniform vec3 u_ambient;
-uniform vec3 u_cam_pos;
-out vec4 o_color;
-vec3 lin(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 gam(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec3 v_light;     // multiplies the linear albedo
+out vec3 v_rim;       // linear rim light, added
+out float v_glow_mix; // self-lit parts show more on the night side
+out float v_spec_gate;
+vec3 lin(vec3 c) { return c * c; }
 void main() {
-    vec4 base = texture(u_tex, v_uv) * u_color * v_color;
-    vec3 albedo = lin(base.rgb);
-    vec3 n = normalize(v_normal);
-    if (!gl_FrontFacing) n = -n;
-    vec3 v = normalize(u_cam_pos - v_world);
-    vec3 l = normalize(u_light_dir);
-    float ndl = dot(n, l);
-    vec4 glow = u_has_glow ? texture(u_glow, v_uv) : vec4(0.0, 0.0, 0.0, 1.0);
+    vec4 w = u_model * vec4(a_pos, 1.0);
+    v_world = w.xyz;
+    vec3 n = normalize(u_normal_mat * a_normal);
+    vec3 v = normalize(u_cam_pos - w.xyz);
+    if (u_two_sided && dot(n, v) < 0.0) n = -n;
+    v_normal = n;
+    v_uv = a_uv;
+    v_color = a_color;
+    float ndl = dot(n, u_light_dir);
     float day = 1.0;
-    vec3 col;
+    v_light = vec3(1.0);
+    v_glow_mix = 1.0;
+    v_spec_gate = 0.0;
     if (u_lit) {
         day = smoothstep(-0.25, 0.45, ndl);
         // a slightly wrapped terminator reads softer on spheres
         float diff = clamp((ndl + 0.08) / 1.08, 0.0, 1.0);
-        col = albedo * (lin(u_ambient) + lin(u_light_color) * diff);
-        if (u_specular > 0.0) {
-            vec3 h = normalize(l + v);
-            float s = pow(max(dot(n, h), 0.0), u_shininess) * u_specular * glow.a * smoothstep(0.0, 0.2, ndl);
-            col += lin(u_light_color) * s;
-        }
-        col += lin(glow.rgb) * mix(1.0, 0.45, day);
-    } else {
-        col = albedo + lin(glow.rgb);
+        v_light = u_ambient_lin + u_light_lin * diff;
+        v_glow_mix = mix(1.0, 0.45, day);
+        v_spec_gate = smoothstep(0.0, 0.2, ndl);
     }
-    col += lin(u_emissive);
-    vec3 rimc = vec3(0.0);
+    v_rim = vec3(0.0);
     if (u_rim > 0.0) {
         float d = clamp(dot(n, v), 0.0, 1.0);
         float r = pow(1.0 - d, u_rim_power) * u_rim;
@@ -103,11 +82,56 @@ void main() {
             r *= s * s;
         }
         if (u_lit) r *= 0.02 + 0.98 * day * day;
-        rimc = lin(u_rim_color * min(r, 2.0)); // rim strength reads as seen, not as light
+        v_rim = lin(u_rim_color * min(r, 2.0)); // rim strength reads as seen, not as light
+    }
+    gl_Position = u_viewproj * w;
+}
+)";
+
+// The output is premultiplied by alpha so one blend function pair serves alpha and additive
+// draws, and the rim adds light without occluding.
+const char* const kMeshFs = R"(#version 330 core
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec3 v_light;
+in vec3 v_rim;
+in float v_glow_mix;
+in float v_spec_gate;
+uniform sampler2D u_tex;
+uniform sampler2D u_glow;
+uniform bool u_has_glow;
+uniform bool u_lit;
+uniform bool u_blended;
+uniform vec4 u_color;
+uniform vec3 u_emissive_lin;
+uniform float u_specular;
+uniform float u_shininess;
+uniform vec3 u_light_dir;
+uniform vec3 u_light_lin;
+uniform vec3 u_cam_pos;
+out vec4 o_color;
+vec3 lin(vec3 c) { return c * c; }
+vec3 gam(vec3 c) { return sqrt(max(c, vec3(0.0))); }
+void main() {
+    vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+    vec3 col = lin(base.rgb) * v_light + u_emissive_lin;
+    float mask = 1.0;
+    if (u_has_glow) {
+        vec4 glow = texture(u_glow, v_uv);
+        col += lin(glow.rgb) * v_glow_mix;
+        mask = glow.a;
+    }
+    if (u_lit && u_specular > 0.0) {
+        vec3 n = normalize(v_normal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 h = normalize(u_light_dir + normalize(u_cam_pos - v_world));
+        col += u_light_lin * pow(max(dot(n, h), 0.0), u_shininess) * u_specular * mask * v_spec_gate;
     }
     float a = clamp(base.a, 0.0, 1.0);
-    if (u_blended) o_color = vec4(gam(col) * a + gam(rimc), a);
-    else o_color = vec4(gam(col + rimc), 1.0);
+    if (u_blended) o_color = vec4(gam(col) * a + gam(v_rim), a);
+    else o_color = vec4(gam(col + v_rim), 1.0);
 }
 )";
 
@@ -206,6 +230,9 @@ using DriverScope = __lsan::ScopedDisabler;
 struct DriverScope {};
 #endif
 
+// Colours given once per draw go linear here instead of in every pixel.
+glm::vec3 to_linear(glm::vec3 c) { return c * c; }
+
 bool image_valid(const ImageData& img) {
     return img.width > 0 && img.height > 0 &&
            img.rgba.size() >= static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4u;
@@ -217,16 +244,23 @@ struct GlRenderer::Impl {
     bool ok = false;
     std::string error;
     int samples = 0;
+    bool software = false;
+    std::string driver_text; // GL_RENDERER
     glm::ivec2 target{0};
     glm::ivec2 fbo_size{0};
     GLuint fbo_draw = 0, rb_color = 0, rb_depth = 0;
-    GLuint fbo_resolve = 0, rb_resolve = 0;
+    GLuint fbo_resolve = 0, rb_resolve = 0; // only with multisampling
     bool have_frame = false;
+    // The backdrop drawn once at the target size and copied in each frame: a full-screen
+    // textured quad is the single largest fill on a CPU rasteriser.
+    GLuint fbo_backdrop = 0, rb_backdrop = 0;
+    uint64_t backdrop_id = 0, backdrop_version = 0;
+    glm::ivec2 backdrop_size{0};
 
     GLuint mesh_prog = 0, quad_prog = 0;
     struct {
-        GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, blended, color, emissive, rim, rim_color,
-            rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
+        GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, two_sided, blended, color, emissive, rim,
+            rim_color, rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
     } mu{};
     GLint qu_screen = -1, qu_tex = -1;
 
@@ -243,6 +277,9 @@ struct GlRenderer::Impl {
     bool init(int msaa);
     void destroy();
     bool ensure_targets(glm::ivec2 size);
+    void delete_targets();
+    GLuint read_fbo() const { return fbo_resolve ? fbo_resolve : fbo_draw; }
+    bool backdrop_cached(const ImagePtr& background, int width, int height);
     GLuint texture_for(const ImagePtr& img);
     const GpuMesh* mesh_for(const MeshPtr& mesh);
     void evict();
@@ -269,10 +306,11 @@ bool GlRenderer::Impl::init(int msaa) {
         return false;
     }
     auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
-    mu = {loc("u_model"),     loc("u_viewproj"),   loc("u_normal_mat"), loc("u_tex"),       loc("u_glow"),
-          loc("u_has_glow"),  loc("u_lit"),        loc("u_blended"),    loc("u_color"),     loc("u_emissive"),
-          loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),  loc("u_specular"),
-          loc("u_shininess"), loc("u_light_dir"),  loc("u_light_color"), loc("u_ambient"),  loc("u_cam_pos")};
+    mu = {loc("u_model"),     loc("u_viewproj"),     loc("u_normal_mat"), loc("u_tex"),        loc("u_glow"),
+          loc("u_has_glow"),  loc("u_lit"),          loc("u_two_sided"),  loc("u_blended"),    loc("u_color"),
+          loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
+          loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
+          loc("u_cam_pos")};
     qu_screen = glGetUniformLocation(quad_prog, "u_screen");
     qu_tex = glGetUniformLocation(quad_prog, "u_tex");
     glUseProgram(mesh_prog);
@@ -302,9 +340,14 @@ bool GlRenderer::Impl::init(int msaa) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
+    const auto* renderer_name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    driver_text = renderer_name ? renderer_name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+        if (driver_text.find(soft) != std::string::npos) software = true;
     GLint max_samples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &max_samples);
-    samples = msaa > 1 ? std::min(msaa, static_cast<int>(max_samples)) : 0;
+    // On a CPU rasteriser every sample is paid for in shading, memory and the resolve.
+    samples = msaa > 1 && !software ? std::min(msaa, static_cast<int>(max_samples)) : 0;
     if (samples < 2) samples = 0;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -332,28 +375,30 @@ void GlRenderer::Impl::destroy() {
     if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
     if (mesh_prog) glDeleteProgram(mesh_prog);
     if (quad_prog) glDeleteProgram(quad_prog);
-    GLuint rbs[] = {rb_color, rb_depth, rb_resolve};
-    glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {fbo_draw, fbo_resolve};
-    glDeleteFramebuffers(2, fbos);
+    delete_targets();
 }
 
-// The frame is drawn off screen (multisampled when asked), resolved, then copied to the
+void GlRenderer::Impl::delete_targets() {
+    GLuint rbs[] = {rb_color, rb_depth, rb_resolve, rb_backdrop};
+    glDeleteRenderbuffers(4, rbs);
+    GLuint fbos[] = {fbo_draw, fbo_resolve, fbo_backdrop};
+    glDeleteFramebuffers(3, fbos);
+    fbo_draw = fbo_resolve = fbo_backdrop = rb_color = rb_depth = rb_resolve = rb_backdrop = 0;
+    backdrop_id = backdrop_version = 0;
+    backdrop_size = {0, 0};
+}
+
+// The frame is drawn off screen (multisampled when asked, then resolved) and copied to the
 // window, so read_pixels works after the swap and on drivers without a readable back buffer.
 bool GlRenderer::Impl::ensure_targets(glm::ivec2 size) {
     if (size == fbo_size && fbo_draw) return true;
     DriverScope driver;
-    GLuint rbs[] = {rb_color, rb_depth, rb_resolve};
-    glDeleteRenderbuffers(3, rbs);
-    GLuint fbos[] = {fbo_draw, fbo_resolve};
-    glDeleteFramebuffers(2, fbos);
+    delete_targets();
     fbo_size = size;
     have_frame = false;
     glGenRenderbuffers(1, &rb_color);
     glGenRenderbuffers(1, &rb_depth);
-    glGenRenderbuffers(1, &rb_resolve);
     glGenFramebuffers(1, &fbo_draw);
-    glGenFramebuffers(1, &fbo_resolve);
     glBindRenderbuffer(GL_RENDERBUFFER, rb_color);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
     glBindRenderbuffer(GL_RENDERBUFFER, rb_depth);
@@ -362,23 +407,60 @@ bool GlRenderer::Impl::ensure_targets(glm::ivec2 size) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_color);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rb_depth);
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    glBindRenderbuffer(GL_RENDERBUFFER, rb_resolve);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_resolve);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_resolve);
-    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (samples > 0) {
+        glGenRenderbuffers(1, &rb_resolve);
+        glGenFramebuffers(1, &fbo_resolve);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_resolve);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_resolve);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_resolve);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
         log_error("renderer: off-screen target " + std::to_string(size.x) + "x" + std::to_string(size.y) +
                   " is incomplete");
-        GLuint rbs2[] = {rb_color, rb_depth, rb_resolve};
-        glDeleteRenderbuffers(3, rbs2);
-        GLuint fbos2[] = {fbo_draw, fbo_resolve};
-        glDeleteFramebuffers(2, fbos2);
-        fbo_draw = fbo_resolve = rb_color = rb_depth = rb_resolve = 0;
+        delete_targets();
         fbo_size = {0, 0};
         return false;
     }
+    return true;
+}
+
+// Draws the backdrop into its own target when the image or the size changed. False when it
+// cannot be kept (multisampled targets take no copy from a plain one); it is drawn as a quad then.
+bool GlRenderer::Impl::backdrop_cached(const ImagePtr& background, int width, int height) {
+    if (samples > 0 || !background || !image_valid(*background)) return false;
+    if (fbo_backdrop && backdrop_id == background->id && backdrop_version == background->version &&
+        backdrop_size == fbo_size)
+        return true;
+    DriverScope driver;
+    if (!fbo_backdrop) {
+        glGenFramebuffers(1, &fbo_backdrop);
+        glGenRenderbuffers(1, &rb_backdrop);
+    }
+    if (backdrop_size != fbo_size) {
+        glBindRenderbuffer(GL_RENDERBUFFER, rb_backdrop);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, fbo_size.x, fbo_size.y);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo_backdrop);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, rb_backdrop);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &fbo_backdrop);
+            glDeleteRenderbuffers(1, &rb_backdrop);
+            fbo_backdrop = rb_backdrop = 0;
+            backdrop_size = {0, 0};
+            return false;
+        }
+        backdrop_size = fbo_size;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_backdrop);
+    glViewport(0, 0, fbo_size.x, fbo_size.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw_quads(width, height, background, {});
+    backdrop_id = background->id;
+    backdrop_version = background->version;
     return true;
 }
 
@@ -506,18 +588,20 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
     glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
     glUniform1i(mu.has_glow, glow ? 1 : 0);
     glUniform1i(mu.lit, d.lit ? 1 : 0);
+    glUniform1i(mu.two_sided, d.double_sided ? 1 : 0);
     glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
     glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
-    glUniform3fv(mu.emissive, 1, glm::value_ptr(d.emissive));
+    glUniform3fv(mu.emissive, 1, glm::value_ptr(to_linear(d.emissive)));
     glUniform1f(mu.rim, d.rim);
     glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
     glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
     glUniform1f(mu.rim_soft, d.rim_soft_edge);
     glUniform1f(mu.specular, d.specular);
     glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
-    glUniform3fv(mu.light_dir, 1, glm::value_ptr(f.light_dir));
-    glUniform3fv(mu.light_color, 1, glm::value_ptr(f.light_color));
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(f.ambient));
+    const glm::vec3 l = glm::length(f.light_dir) > 0.0f ? glm::normalize(f.light_dir) : glm::vec3(0, 0, -1);
+    glUniform3fv(mu.light_dir, 1, glm::value_ptr(l));
+    glUniform3fv(mu.light_color, 1, glm::value_ptr(to_linear(f.light_color)));
+    glUniform3fv(mu.ambient, 1, glm::value_ptr(to_linear(f.ambient)));
     glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
     set_blend(d.blend);
     glDepthMask(d.depth_write ? GL_TRUE : GL_FALSE);
@@ -689,6 +773,9 @@ const std::string& GlRenderer::error() const { return impl_->error; }
 void GlRenderer::set_target_size(glm::ivec2 drawable) { impl_->target = drawable; }
 
 const GlRenderStats& GlRenderer::stats() const { return impl_->stats; }
+const std::string& GlRenderer::driver_name() const { return impl_->driver_text; }
+bool GlRenderer::software() const { return impl_->software; }
+int GlRenderer::samples() const { return impl_->samples; }
 
 void GlRenderer::render(const FrameDraw& f) {
     Impl& r = *impl_;
@@ -698,19 +785,25 @@ void GlRenderer::render(const FrameDraw& f) {
     glm::ivec2 size = r.target.x > 0 && r.target.y > 0 ? r.target : glm::ivec2(std::max(f.width, 1), std::max(f.height, 1));
     if (!r.ensure_targets(size)) return;
 
+    const bool backdrop = f.background && r.backdrop_cached(f.background, f.width, f.height);
     {
     DriverScope driver;
+    glDisable(GL_SCISSOR_TEST);
+    if (backdrop) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_backdrop);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_draw);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, r.fbo_draw);
     glViewport(0, 0, size.x, size.y);
-    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(f.clear_color.r, f.clear_color.g, f.clear_color.b, 1.0f);
     glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
 
-    // Background: one quad without blending or depth.
-    if (f.background) r.draw_quads(f.width, f.height, f.background, {});
+    // Background not kept drawn: one quad without blending or depth.
+    if (f.background && !backdrop) r.draw_quads(f.width, f.height, f.background, {});
 
     if (!f.meshes.empty()) {
         glm::mat4 viewproj = f.camera.proj * f.camera.view;
@@ -732,10 +825,12 @@ void GlRenderer::render(const FrameDraw& f) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_draw);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_resolve);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_resolve);
+    if (r.fbo_resolve) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_draw);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_resolve);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.read_fbo());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -754,7 +849,7 @@ bool GlRenderer::read_pixels(std::vector<uint8_t>& rgba, int& width, int& height
     const size_t row = static_cast<size_t>(width) * 4u;
     rgba.resize(row * static_cast<size_t>(height));
     DriverScope driver;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_resolve);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.read_fbo());
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     // GL rows run bottom to top; screenshots want top to bottom and opaque pixels.

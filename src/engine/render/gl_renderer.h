@@ -39,6 +39,11 @@ public:
     bool read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     const char* name() const override { return "gl33"; }
     const GlRenderStats& stats() const;
+    // GL_RENDERER of the context ("llvmpipe (LLVM 15.0.6, 256 bits)" ...).
+    const std::string& driver_name() const;
+    // A rasteriser that runs on the CPU: no multisampling, and the backdrop is kept drawn.
+    bool software() const;
+    int samples() const; // multisampling in use, 0 = none
 
 private:
     struct Impl;
