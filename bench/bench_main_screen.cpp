@@ -72,6 +72,7 @@ void BM_MainScreenFrame(benchmark::State& state) {
     if (auto* gl = dynamic_cast<eng::GlRenderer*>(&platform->renderer())) {
         state.counters["draw_calls"] = gl->stats().draw_calls;
         state.counters["uploads"] = gl->stats().uploads;
+        state.counters["redrawn_px"] = double(gl->stats().redrawn_pixels);
         state.counters["meshes"] = double(frame.meshes.size());
         state.SetLabel(gl->driver_name());
     }

@@ -168,6 +168,7 @@ struct QuadVertex {
 struct GpuTexture {
     GLuint tex = 0;
     uint64_t version = 0;
+    uint64_t serial = 0; // bumped at every upload: what a cached picture of it depends on
     uint64_t last_used = 0;
     int width = 0, height = 0;
     bool smooth = true, repeat = false;
@@ -178,6 +179,41 @@ struct GpuMesh {
     GLsizei count = 0;
     uint64_t version = 0;
     uint64_t last_used = 0;
+    glm::vec3 center{0.0f}; // bounding sphere in model space
+    float radius = 0.0f;
+};
+
+// Pixel rectangle of the target, GL orientation (origin bottom left), x1/y1 exclusive.
+struct PixRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long area() const { return empty() ? 0 : long(x1 - x0) * long(y1 - y0); }
+    PixRect unite(const PixRect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    PixRect cut(const PixRect& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+};
+
+// What one draw put on screen: a hash of everything it depends on and where it can reach.
+struct DrawMark {
+    uint64_t hash = 0;
+    PixRect rect;
+};
+
+struct Hasher {
+    uint64_t h = 1469598103934665603ULL;
+    void bytes(const void* p, size_t n) {
+        const auto* c = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ c[i]) * 1099511628211ULL;
+    }
+    template <class T> Hasher& operator()(const T& v) {
+        bytes(&v, sizeof v);
+        return *this;
+    }
 };
 
 GLuint compile(GLenum type, const char* src, std::string& err) {
@@ -274,6 +310,13 @@ struct GlRenderer::Impl {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     GlRenderStats stats;
 
+    // Redraw of only what changed, on a CPU rasteriser: the picture of the last frame stays in
+    // the target, and draws are compared with the last frame's by content and order.
+    uint64_t last_scene_hash = 0;
+    bool last_valid = false;
+    std::vector<DrawMark> last_meshes, last_quads, cur_meshes, cur_quads;
+    std::vector<PixRect> dirty;
+
     bool init(int msaa);
     void destroy();
     bool ensure_targets(glm::ivec2 size);
@@ -284,7 +327,12 @@ struct GlRenderer::Impl {
     const GpuMesh* mesh_for(const MeshPtr& mesh);
     void evict();
     void draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj);
-    void draw_quads(int width, int height, const ImagePtr& background, const std::vector<QuadDraw>& overlay);
+    void draw_quads(int width, int height, const ImagePtr& background, const std::vector<QuadDraw>& overlay,
+                    const PixRect* only = nullptr);
+    uint64_t texture_stamp(const ImagePtr& img);
+    PixRect mesh_rect(const MeshDraw& d, const glm::mat4& viewproj);
+    void mark_draws(const FrameDraw& f, const glm::mat4& viewproj);
+    void find_dirty(uint64_t scene_hash);
     void set_blend(Blend b);
 };
 
@@ -490,6 +538,7 @@ GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
     t.height = img->height;
     t.smooth = img->smooth;
     t.repeat = img->repeat;
+    ++t.serial;
     ++stats.uploads;
     return t.tex;
 }
@@ -530,6 +579,14 @@ const GpuMesh* GlRenderer::Impl::mesh_for(const MeshPtr& mesh) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->indices.size() * sizeof(uint32_t)),
                      mesh->indices.data(), GL_STATIC_DRAW);
         m.count = static_cast<GLsizei>(mesh->indices.size() / 3 * 3);
+        glm::vec3 lo(mesh->vertices[0].pos), hi(lo);
+        for (const Vertex& v : mesh->vertices) {
+            lo = glm::min(lo, v.pos);
+            hi = glm::max(hi, v.pos);
+        }
+        m.center = (lo + hi) * 0.5f;
+        m.radius = 0.0f;
+        for (const Vertex& v : mesh->vertices) m.radius = std::max(m.radius, glm::length(v.pos - m.center));
     }
     glBindVertexArray(0);
     m.version = mesh->version;
@@ -619,7 +676,7 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
 }
 
 void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& background,
-                                  const std::vector<QuadDraw>& overlay) {
+                                  const std::vector<QuadDraw>& overlay, const PixRect* only) {
     const float fw = static_cast<float>(std::max(width, 1)), fh = static_cast<float>(std::max(height, 1));
     struct Batch {
         GLuint tex;
@@ -682,6 +739,11 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
             y1 = std::min(y1, fbo_size.y);
             if (x1 <= x0 || y1 <= y0) continue; // clipped away entirely
             sc = glm::ivec4(x0, fbo_size.y - y1, x1 - x0, y1 - y0);
+        }
+        if (only) {
+            PixRect r = sc.z > 0 ? PixRect{sc.x, sc.y, sc.x + sc.z, sc.y + sc.w}.cut(*only) : *only;
+            if (r.empty()) continue;
+            sc = glm::ivec4(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
         }
         GLuint tex;
         if (q.texture.get() == last_img) {
@@ -777,50 +839,181 @@ const std::string& GlRenderer::driver_name() const { return impl_->driver_text; 
 bool GlRenderer::software() const { return impl_->software; }
 int GlRenderer::samples() const { return impl_->samples; }
 
+uint64_t GlRenderer::Impl::texture_stamp(const ImagePtr& img) {
+    GLuint tex = texture_for(img);
+    auto it = img ? textures.find(img->id) : textures.end();
+    Hasher h;
+    h(tex)(it != textures.end() ? it->second.serial : 0);
+    return h.h;
+}
+
+// Where a mesh can reach on screen: its bounding sphere's box, projected. The whole target
+// when the box crosses the eye plane.
+PixRect GlRenderer::Impl::mesh_rect(const MeshDraw& d, const glm::mat4& viewproj) {
+    const PixRect all{0, 0, fbo_size.x, fbo_size.y};
+    const GpuMesh* m = mesh_for(d.mesh);
+    if (!m || m->count == 0) return {};
+    float scale = std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                            glm::length(glm::vec3(d.model[2]))});
+    glm::vec3 c = glm::vec3(d.model * glm::vec4(m->center, 1.0f));
+    float r = m->radius * scale;
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        glm::vec3 corner = c + r * glm::vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        glm::vec4 clip = viewproj * glm::vec4(corner, 1.0f);
+        if (clip.w < 1e-3f) return all;
+        glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    auto px = [](float ndc, int n) { return (ndc * 0.5f + 0.5f) * static_cast<float>(n); };
+    PixRect out{static_cast<int>(std::floor(px(lo.x, fbo_size.x))) - 2, static_cast<int>(std::floor(px(lo.y, fbo_size.y))) - 2,
+                static_cast<int>(std::ceil(px(hi.x, fbo_size.x))) + 2, static_cast<int>(std::ceil(px(hi.y, fbo_size.y))) + 2};
+    return out.cut(all);
+}
+
+void GlRenderer::Impl::mark_draws(const FrameDraw& f, const glm::mat4& viewproj) {
+    cur_meshes.clear();
+    cur_quads.clear();
+    for (const MeshDraw& d : f.meshes) {
+        Hasher h;
+        h(d.mesh ? d.mesh->id : 0)(d.mesh ? d.mesh->version : 0)(texture_stamp(d.texture));
+        h(d.glow_map ? texture_stamp(d.glow_map) : 0)(d.model)(d.color)(d.emissive)(d.rim)(d.rim_color)(d.blend);
+        h(d.lit)(d.depth_write)(d.specular)(d.shininess)(d.rim_power)(d.rim_soft_edge)(d.double_sided);
+        cur_meshes.push_back({h.h, mesh_rect(d, viewproj)});
+    }
+    const float sx = static_cast<float>(fbo_size.x) / static_cast<float>(std::max(f.width, 1));
+    const float sy = static_cast<float>(fbo_size.y) / static_cast<float>(std::max(f.height, 1));
+    const PixRect all{0, 0, fbo_size.x, fbo_size.y};
+    for (const QuadDraw& q : f.overlay) {
+        Hasher h;
+        h(q.pos)(q.size)(q.uv)(q.color)(q.rotation)(q.blend)(q.clip)(texture_stamp(q.texture));
+        // a rotated quad stays within the circle through its corners
+        glm::vec2 mid = q.pos + q.size * 0.5f;
+        float reach = q.rotation != 0.0f ? glm::length(q.size) * 0.5f : 0.0f;
+        glm::vec2 half = q.rotation != 0.0f ? glm::vec2(reach) : glm::abs(q.size) * 0.5f;
+        glm::vec2 lo = mid - half, hi = mid + half;
+        if (q.clip.z > 0.0f) {
+            lo = glm::max(lo, glm::vec2(q.clip.x, q.clip.y));
+            hi = glm::min(hi, glm::vec2(q.clip.x + q.clip.z, q.clip.y + q.clip.w));
+        }
+        PixRect r{static_cast<int>(std::floor(lo.x * sx)) - 1, fbo_size.y - static_cast<int>(std::ceil(hi.y * sy)) - 1,
+                  static_cast<int>(std::ceil(hi.x * sx)) + 1, fbo_size.y - static_cast<int>(std::floor(lo.y * sy)) + 1};
+        cur_quads.push_back({h.h, r.cut(all)});
+    }
+}
+
+// The parts of the picture that can differ from the last frame. Draws that match the last
+// frame's from the front and from the back leave their pixels as they were (same draws, same
+// order); the rectangles of the rest, in both frames, are drawn again.
+void GlRenderer::Impl::find_dirty(uint64_t scene_hash) {
+    dirty.clear();
+    const PixRect all{0, 0, fbo_size.x, fbo_size.y};
+    if (!last_valid || scene_hash != last_scene_hash) {
+        dirty.push_back(all);
+        return;
+    }
+    std::vector<PixRect> rects;
+    auto diff = [&rects](const std::vector<DrawMark>& a, const std::vector<DrawMark>& b) {
+        size_t head = 0;
+        while (head < a.size() && head < b.size() && a[head].hash == b[head].hash) ++head;
+        size_t tail = 0;
+        while (tail < a.size() - head && tail < b.size() - head &&
+               a[a.size() - 1 - tail].hash == b[b.size() - 1 - tail].hash)
+            ++tail;
+        for (size_t i = head; i + tail < a.size(); ++i)
+            if (!a[i].rect.empty()) rects.push_back(a[i].rect);
+        for (size_t i = head; i + tail < b.size(); ++i)
+            if (!b[i].rect.empty()) rects.push_back(b[i].rect);
+    };
+    diff(last_meshes, cur_meshes);
+    diff(last_quads, cur_quads);
+    // One rectangle around them all: every pass over a rectangle sets up every triangle again,
+    // while the extra area costs only a copy of the backdrop and the overlay inside it.
+    PixRect u;
+    for (const PixRect& r : rects) u = u.unite(r);
+    rects.clear();
+    if (!u.empty()) rects.push_back(u);
+    dirty = std::move(rects);
+}
+
 void GlRenderer::render(const FrameDraw& f) {
     Impl& r = *impl_;
     if (!r.ok) return;
     ++r.frame;
     r.stats.draw_calls = r.stats.quad_batches = r.stats.uploads = 0;
     glm::ivec2 size = r.target.x > 0 && r.target.y > 0 ? r.target : glm::ivec2(std::max(f.width, 1), std::max(f.height, 1));
+    if (size != r.fbo_size) r.last_valid = false;
     if (!r.ensure_targets(size)) return;
+    const glm::mat4 viewproj = f.camera.proj * f.camera.view;
+    const PixRect all{0, 0, size.x, size.y};
 
     const bool backdrop = f.background && r.backdrop_cached(f.background, f.width, f.height);
-    {
-    DriverScope driver;
-    glDisable(GL_SCISSOR_TEST);
-    if (backdrop) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_backdrop);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_draw);
-        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Only a kept backdrop can be put back under part of the picture.
+    const bool partial = backdrop && r.software;
+    if (partial) {
+        Hasher h;
+        h(f.width)(f.height)(size)(f.clear_color)(viewproj)(f.camera.position)(f.light_dir)(f.light_color)(f.ambient);
+        h(f.background->id)(f.background->version);
+        r.mark_draws(f, viewproj);
+        r.find_dirty(h.h);
+        r.last_scene_hash = h.h;
+        std::swap(r.last_meshes, r.cur_meshes);
+        std::swap(r.last_quads, r.cur_quads);
+        r.last_valid = true;
+    } else {
+        r.last_valid = false;
+        r.dirty.assign(1, all);
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, r.fbo_draw);
-    glViewport(0, 0, size.x, size.y);
-    glDepthMask(GL_TRUE);
-    glClearColor(f.clear_color.r, f.clear_color.g, f.clear_color.b, 1.0f);
-    glClearDepth(1.0);
-    glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    r.stats.redrawn_pixels = 0;
+    for (const PixRect& d : r.dirty) r.stats.redrawn_pixels += d.area();
+
+    for (const PixRect& d : r.dirty) {
+        const bool whole = d.x0 == 0 && d.y0 == 0 && d.x1 == size.x && d.y1 == size.y;
+        {
+            DriverScope driver;
+            glDisable(GL_SCISSOR_TEST);
+            if (backdrop) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, r.fbo_backdrop);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.fbo_draw);
+                glBlitFramebuffer(d.x0, d.y0, d.x1, d.y1, d.x0, d.y0, d.x1, d.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            }
+            glBindFramebuffer(GL_FRAMEBUFFER, r.fbo_draw);
+            glViewport(0, 0, size.x, size.y);
+            if (!whole) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+            }
+            glDepthMask(GL_TRUE);
+            glClearColor(f.clear_color.r, f.clear_color.g, f.clear_color.b, 1.0f);
+            glClearDepth(1.0);
+            glClear(backdrop ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+
+        // Background not kept drawn: one quad without blending or depth.
+        if (f.background && !backdrop) r.draw_quads(f.width, f.height, f.background, {});
+
+        if (!f.meshes.empty()) {
+            if (!whole) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+            }
+            glUseProgram(r.mesh_prog);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LEQUAL);
+            glCullFace(GL_BACK);
+            for (const MeshDraw& m : f.meshes)
+                if (m.blend == Blend::Opaque) r.draw_mesh(m, f, viewproj);
+            for (const MeshDraw& m : f.meshes)
+                if (m.blend != Blend::Opaque) r.draw_mesh(m, f, viewproj);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
+            glFrontFace(GL_CCW);
+        }
+
+        if (!f.overlay.empty()) r.draw_quads(f.width, f.height, nullptr, f.overlay, whole ? nullptr : &d);
+        glDisable(GL_SCISSOR_TEST);
     }
-
-    // Background not kept drawn: one quad without blending or depth.
-    if (f.background && !backdrop) r.draw_quads(f.width, f.height, f.background, {});
-
-    if (!f.meshes.empty()) {
-        glm::mat4 viewproj = f.camera.proj * f.camera.view;
-        glUseProgram(r.mesh_prog);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glCullFace(GL_BACK);
-        for (const MeshDraw& d : f.meshes)
-            if (d.blend == Blend::Opaque) r.draw_mesh(d, f, viewproj);
-        for (const MeshDraw& d : f.meshes)
-            if (d.blend != Blend::Opaque) r.draw_mesh(d, f, viewproj);
-        glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
-        glFrontFace(GL_CCW);
-    }
-
-    if (!f.overlay.empty()) r.draw_quads(f.width, f.height, nullptr, f.overlay);
     DriverScope driver;
     glDisable(GL_BLEND);
     glBindVertexArray(0);

@@ -17,6 +17,7 @@ struct GlRenderStats {
     int uploads = 0;      // textures and meshes (re)uploaded last frame
     int textures = 0;     // alive on the GPU
     int meshes = 0;       // alive on the GPU
+    long redrawn_pixels = 0; // last frame; less than the target when only what changed was drawn
 };
 
 class GlRenderer final : public Renderer {
