@@ -43,6 +43,8 @@ class Platform {
 public:
     virtual ~Platform() = default;
     virtual void poll(std::vector<PlatformEvent>& out) = 0;
+    // Sleeps until an event arrives or `seconds` have passed, whichever comes first.
+    virtual void wait(double seconds) = 0;
     virtual void present() = 0;            // swap buffers
     virtual glm::ivec2 drawable_size() const = 0;
     virtual Renderer& renderer() = 0;

@@ -146,6 +146,11 @@ public:
         }
     }
 
+    void wait(double seconds) override {
+        if (seconds <= 0.0) return;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
+    }
+
     void present() override { SDL_GL_SwapWindow(window_); }
     glm::ivec2 drawable_size() const override { return size_; }
     Renderer& renderer() override { return *renderer_; }

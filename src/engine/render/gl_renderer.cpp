@@ -722,7 +722,8 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         batches.push_back({texture_for(background), Blend::Opaque, glm::ivec4(0), 0, 1});
     }
 
-    GLuint last_id_tex = 0;
+    // a quad without a texture is drawn with the white one, never with whatever is bound
+    GLuint last_id_tex = white;
     const ImageData* last_img = nullptr;
     for (const QuadDraw& q : overlay) {
         if (q.color.a <= 0.0f && q.blend != Blend::Opaque) continue;
@@ -838,6 +839,7 @@ const GlRenderStats& GlRenderer::stats() const { return impl_->stats; }
 const std::string& GlRenderer::driver_name() const { return impl_->driver_text; }
 bool GlRenderer::software() const { return impl_->software; }
 int GlRenderer::samples() const { return impl_->samples; }
+void GlRenderer::redraw_all() { impl_->last_valid = false; }
 
 uint64_t GlRenderer::Impl::texture_stamp(const ImagePtr& img) {
     GLuint tex = texture_for(img);

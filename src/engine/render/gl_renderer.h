@@ -45,6 +45,8 @@ public:
     // A rasteriser that runs on the CPU: no multisampling, and the backdrop is kept drawn.
     bool software() const;
     int samples() const; // multisampling in use, 0 = none
+    // The next frame is drawn whole instead of only where it changed.
+    void redraw_all();
 
 private:
     struct Impl;
