@@ -200,9 +200,10 @@ int prepare_engine(const GameOptions& o) {
     eng::set_data_dir(o.data_dir.empty() ? eng::default_data_dir() : o.data_dir);
     eng::log_open_file(eng::data_path("log.txt"));
     auto prefs = std::make_unique<eng::Prefs>();
-    // A frame's sets are one commit, so the store can afford to wait for the disk at each one:
-    // a power cut then loses at most the frame in progress.
-    prefs->open(eng::data_path("prefs.sqlite3"), eng::Prefs::Sync::Full);
+    // A frame's sets are one commit, so a window can afford to wait for the disk at each one: a
+    // power cut then loses at most the frame in progress. A headless run steps thousands of
+    // frames a second on a virtual clock; its commits survive a kill without waiting.
+    prefs->open(eng::data_path("prefs.sqlite3"), o.headless ? eng::Prefs::Sync::Normal : eng::Prefs::Sync::Full);
     w.set_prefs(std::move(prefs));
     w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;

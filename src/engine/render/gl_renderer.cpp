@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/log.h"
+#include "engine/render/image_baker.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -323,7 +324,8 @@ struct GlRenderer::Impl {
     void delete_targets();
     GLuint read_fbo() const { return fbo_resolve ? fbo_resolve : fbo_draw; }
     bool backdrop_cached(const ImagePtr& background, int width, int height);
-    GLuint texture_for(const ImagePtr& img);
+    GLuint texture_for(const ImagePtr& img); // 0: a generated image still being made
+    bool generated_ready(const ImagePtr& img);
     const GpuMesh* mesh_for(const MeshPtr& mesh);
     void evict();
     void draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj);
@@ -478,10 +480,11 @@ bool GlRenderer::Impl::ensure_targets(glm::ivec2 size) {
 // Draws the backdrop into its own target when the image or the size changed. False when it
 // cannot be kept (multisampled targets take no copy from a plain one); it is drawn as a quad then.
 bool GlRenderer::Impl::backdrop_cached(const ImagePtr& background, int width, int height) {
-    if (samples > 0 || !background || !image_valid(*background)) return false;
+    if (samples > 0 || !background) return false;
     if (fbo_backdrop && backdrop_id == background->id && backdrop_version == background->version &&
         backdrop_size == fbo_size)
         return true;
+    if (texture_for(background) == 0 || background->width <= 0 || background->height <= 0) return false;
     DriverScope driver;
     if (!fbo_backdrop) {
         glGenFramebuffers(1, &fbo_backdrop);
@@ -512,8 +515,37 @@ bool GlRenderer::Impl::backdrop_cached(const ImagePtr& background, int width, in
     return true;
 }
 
+// A generated image: on the GPU already, its pixels just made, or asked for now.
+bool GlRenderer::Impl::generated_ready(const ImagePtr& img) {
+    auto it = textures.find(img->id);
+    if (it != textures.end() && it->second.version == img->version) return true;
+    if (image_valid(*img)) return true;
+    if (auto made = ImageBaker::get().take(img->id)) {
+        // Only this thread fills it in; game code holds the handle but never its pixels.
+        auto& dst = const_cast<ImageData&>(*img);
+        dst.width = made->width;
+        dst.height = made->height;
+        dst.rgba = std::move(made->rgba);
+        dst.smooth = made->smooth;
+        dst.repeat = made->repeat;
+        ++dst.version;
+        return image_valid(dst);
+    }
+    ImageBaker::get().request(img->id, img->make);
+    return false;
+}
+
 GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
-    if (!img || !image_valid(*img)) return white;
+    if (!img) return white;
+    if (img->make) {
+        if (!generated_ready(img)) return 0;
+        auto it = textures.find(img->id);
+        if (it != textures.end() && it->second.version == img->version) {
+            it->second.last_used = frame;
+            return it->second.tex;
+        }
+    }
+    if (!image_valid(*img)) return white;
     auto [it, fresh] = textures.try_emplace(img->id);
     GpuTexture& t = it->second;
     t.last_used = frame;
@@ -540,6 +572,10 @@ GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
     t.repeat = img->repeat;
     ++t.serial;
     ++stats.uploads;
+    if (img->make) { // made again from its recipe if it is ever needed after an eviction
+        auto& dst = const_cast<ImageData&>(*img);
+        std::vector<uint8_t>().swap(dst.rgba);
+    }
     return t.tex;
 }
 
@@ -634,6 +670,7 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
     if (!m || m->count == 0) return;
     GLuint tex = texture_for(d.texture);
     GLuint glow = d.glow_map ? texture_for(d.glow_map) : 0;
+    if (tex == 0 || (d.glow_map && glow == 0)) return; // shown once its maps are made
     DriverScope driver;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
@@ -704,7 +741,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         }
     };
 
-    if (background && image_valid(*background)) {
+    if (background && texture_for(background) != 0 && background->width > 0 && background->height > 0) {
         // Cover the screen keeping the image's aspect; crop what sticks out.
         float ia = static_cast<float>(background->width) / static_cast<float>(background->height);
         float sa = fw / fh;
@@ -754,6 +791,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
             last_img = q.texture.get();
             last_id_tex = tex;
         }
+        if (tex == 0) continue; // still being made
         size_t index = quad_verts.size() / 4;
         push_quad(q.pos, q.size, q.uv, q.color, q.rotation);
         if (!batches.empty()) {

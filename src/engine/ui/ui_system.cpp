@@ -393,7 +393,7 @@ std::shared_ptr<const Sprite> UiSystem::sprite(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     std::shared_ptr<Sprite> sp;
-    if (ImagePtr lib = AssetLibrary::get().image(name)) {
+    if (ImagePtr lib = AssetLibrary::get().image_now(name)) { // a sprite needs its size now
         sp = std::make_shared<Sprite>();
         sp->image = lib;
         sp->size = vec2(float(lib->width), float(lib->height));
