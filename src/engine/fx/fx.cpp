@@ -179,6 +179,12 @@ void FxList::remove(FxDrawable* d) { items_.erase(std::remove(items_.begin(), it
 
 void FxList::adopt_trail(std::deque<TrailPoint> pts, const TrailStyle& style) {
     if (pts.size() < 2) return;
+    // Faded ones go here too, not only when a frame is drawn: a headless run draws none.
+    const double now = pts.back().time;
+    ghosts_.erase(std::remove_if(ghosts_.begin(), ghosts_.end(),
+                                 [now](const Ghost& g) { return now - g.pts.back().time > g.style.seconds; }),
+                  ghosts_.end());
+    if (ghosts_.size() >= kMaxGhosts) ghosts_.erase(ghosts_.begin());
     ghosts_.push_back(Ghost{std::move(pts), style});
 }
 

@@ -62,6 +62,8 @@ struct TrailStyle {
 // The per-world list of effects and the trails left behind by destroyed nodes.
 class FxList {
 public:
+    // Fading trails of destroyed nodes kept at most; the oldest goes first.
+    static constexpr size_t kMaxGhosts = 64;
     void add(FxDrawable* d) { items_.push_back(d); }
     void remove(FxDrawable* d);
     void adopt_trail(std::deque<TrailPoint> pts, const TrailStyle& style);

@@ -275,6 +275,9 @@ bool image_valid(const ImageData& img) {
            img.rgba.size() >= static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4u;
 }
 
+// Pixels given, or a generated image (made on first use, its pixels gone once on the GPU).
+bool has_picture(const ImagePtr& img) { return img && (img->make || image_valid(*img)); }
+
 } // namespace
 
 struct GlRenderer::Impl {
@@ -484,7 +487,7 @@ bool GlRenderer::Impl::backdrop_cached(const ImagePtr& background, int width, in
     if (fbo_backdrop && backdrop_id == background->id && backdrop_version == background->version &&
         backdrop_size == fbo_size)
         return true;
-    if (texture_for(background) == 0 || background->width <= 0 || background->height <= 0) return false;
+    if (!has_picture(background) || texture_for(background) == 0) return false;
     DriverScope driver;
     if (!fbo_backdrop) {
         glGenFramebuffers(1, &fbo_backdrop);
@@ -741,7 +744,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         }
     };
 
-    if (background && texture_for(background) != 0 && background->width > 0 && background->height > 0) {
+    if (has_picture(background) && texture_for(background) != 0) {
         // Cover the screen keeping the image's aspect; crop what sticks out.
         float ia = static_cast<float>(background->width) / static_cast<float>(background->height);
         float sa = fw / fh;

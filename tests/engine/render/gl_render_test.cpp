@@ -2,12 +2,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/procgen/mesh_gen.h"
+#include "engine/render_components.h"
 #include "engine/procgen/planet_draw.h"
 #include "engine/text/font_system.h"
 #include "engine/render/gl_fixture.h"
@@ -235,6 +239,50 @@ TEST_F(GlQuads, QuadsSharingATextureGoOutInOneBatch) {
     EXPECT_EQ(gl->stats().quad_batches, 1);
     draw(alternating);
     EXPECT_EQ(gl->stats().quad_batches, 300);
+}
+
+// ---- generated images -------------------------------------------------------------------
+
+// A generated image is made only when a renderer draws it, once per name, off the main thread;
+// its draws wait for it, and its CPU copy goes once it is on the GPU.
+TEST_F(GlScene, GeneratedImagesAreMadeWhenFirstDrawnAndKeptOnlyOnTheGpu) {
+    auto& lib = eng::AssetLibrary::get();
+    static std::atomic<int> made{0};
+    static std::thread::id maker;
+    lib.add_image_generator("test_pattern", [](const std::string& arg) {
+        ++made;
+        maker = std::this_thread::get_id();
+        auto img = std::make_shared<eng::ImageData>();
+        *img = *solid(16, 8, {0, uint8_t(std::atoi(arg.c_str())), 0, 255});
+        return img;
+    });
+    made = 0;
+    eng::ImagePtr a = lib.image("test_pattern:200");
+    EXPECT_EQ(lib.image("test_pattern:200"), a) << "one handle per name";
+    EXPECT_EQ(made, 0) << "asking for the handle makes nothing (a headless run stops here)";
+    ASSERT_TRUE(a->make);
+
+    eng::FrameDraw f = frame();
+    f.clear_color = {0, 0, 0, 1};
+    f.camera = camera_for(f.width, f.height);
+    eng::MeshDraw d;
+    d.mesh = std::make_shared<eng::MeshData>(eng::procgen::make_uv_sphere(8, 12, 1.0f));
+    d.texture = a;
+    d.lit = false;
+    f.meshes.push_back(d);
+    Shot s = draw(f);
+    for (int i = 0; i < 500 && s.at(f.width / 2, f.height / 2).g < 150; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        s = draw(f);
+    }
+    EXPECT_GT(s.at(f.width / 2, f.height / 2).g, 150) << "the sphere shows once its map is made";
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(maker, std::this_thread::get_id()) << "made on the worker, not on the drawing thread";
+    EXPECT_TRUE(a->rgba.empty()) << "the CPU copy is let go after the upload";
+    EXPECT_EQ(a->width, 16);
+    for (int i = 0; i < 5; ++i) draw(f);
+    EXPECT_EQ(made, 1) << "made once while it stays on the GPU";
+    lib.clear_cache();
 }
 
 // ---- drawing only what changed -----------------------------------------------------------
