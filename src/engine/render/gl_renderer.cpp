@@ -531,6 +531,7 @@ bool GlRenderer::Impl::generated_ready(const ImagePtr& img) {
         dst.rgba = std::move(made->rgba);
         dst.smooth = made->smooth;
         dst.repeat = made->repeat;
+        dst.mipmaps = made->mipmaps;
         ++dst.version;
         return image_valid(dst);
     }
@@ -562,8 +563,9 @@ GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img->rgba.data());
     }
-    if (img->smooth) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, img->smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    const bool mips = img->smooth && img->mipmaps;
+    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : img->smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, img->smooth ? GL_LINEAR : GL_NEAREST);
     GLint wrap = img->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);

@@ -1,5 +1,9 @@
 #include "engine/render/image_baker.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace eng {
 
 ImageBaker& ImageBaker::get() {
@@ -50,6 +54,9 @@ void ImageBaker::work() {
         queue_.pop_front();
         lock.unlock();
         ImageData img = job.second();
+#if defined(__GLIBC__)
+        malloc_trim(0); // the maker's scratch buffers go back to the system, not to this thread's arena
+#endif
         lock.lock();
         busy_.erase(job.first);
         done_[job.first] = std::move(img);

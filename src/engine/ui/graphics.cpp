@@ -127,7 +127,7 @@ void Image::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
     vec2 wmin = mn, wmax = mx;
     if (fill_method == "radial360") {
         ImagePtr masked = system(node().world() ? *node().world() : eng::world())
-                              .radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise);
+                              .radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise, this);
         if (f <= 0.0f) return;
         emit_box(ctx, mn, mx, vec4(0, 0, 1, 1), masked, c, out);
         return;
