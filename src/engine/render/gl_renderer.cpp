@@ -170,6 +170,7 @@ struct GpuTexture {
     GLuint tex = 0;
     uint64_t version = 0;
     uint64_t serial = 0; // bumped at every upload: what a cached picture of it depends on
+    bool mips = false;   // made when a mesh first draws it; overlay quads never need them
     uint64_t last_used = 0;
     int width = 0, height = 0;
     bool smooth = true, repeat = false;
@@ -298,6 +299,7 @@ struct GlRenderer::Impl {
     glm::ivec2 backdrop_size{0};
 
     GLuint mesh_prog = 0, quad_prog = 0;
+    bool mesh_failed = false;
     struct {
         GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, two_sided, blended, color, emissive, rim,
             rim_color, rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
@@ -328,6 +330,8 @@ struct GlRenderer::Impl {
     GLuint read_fbo() const { return fbo_resolve ? fbo_resolve : fbo_draw; }
     bool backdrop_cached(const ImagePtr& background, int width, int height);
     GLuint texture_for(const ImagePtr& img); // 0: a generated image still being made
+    GLuint mesh_texture(const ImagePtr& img); // with mipmaps: meshes shrink with distance
+    bool ensure_mesh_prog();
     bool generated_ready(const ImagePtr& img);
     const GpuMesh* mesh_for(const MeshPtr& mesh);
     void evict();
@@ -341,21 +345,17 @@ struct GlRenderer::Impl {
     void set_blend(Blend b);
 };
 
-bool GlRenderer::Impl::init(int msaa) {
+// The 3D program is built when the first mesh is drawn: the loading screen draws none, and a
+// CPU driver's compiler is most of a start-up.
+bool GlRenderer::Impl::ensure_mesh_prog() {
+    if (mesh_prog) return true;
+    if (mesh_failed) return false;
     DriverScope driver;
-    if (epoxy_gl_version() < 33) {
-        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version());
-        return false;
-    }
     std::string err;
     mesh_prog = link(kMeshVs, kMeshFs, err);
     if (!mesh_prog) {
-        error = "mesh shader failed: " + err;
-        return false;
-    }
-    quad_prog = link(kQuadVs, kQuadFs, err);
-    if (!quad_prog) {
-        error = "quad shader failed: " + err;
+        mesh_failed = true;
+        log_error("renderer: mesh shader failed: " + err);
         return false;
     }
     auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
@@ -364,14 +364,28 @@ bool GlRenderer::Impl::init(int msaa) {
           loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
           loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
           loc("u_cam_pos")};
-    qu_screen = glGetUniformLocation(quad_prog, "u_screen");
-    qu_tex = glGetUniformLocation(quad_prog, "u_tex");
     glUseProgram(mesh_prog);
     glUniform1i(mu.tex, 0);
     glUniform1i(mu.glow, 1);
+    return true;
+}
+
+bool GlRenderer::Impl::init(int msaa) {
+    DriverScope driver;
+    if (epoxy_gl_version() < 33) {
+        error = "OpenGL 3.3 is needed, the context offers " + std::to_string(epoxy_gl_version());
+        return false;
+    }
+    std::string err;
+    quad_prog = link(kQuadVs, kQuadFs, err);
+    if (!quad_prog) {
+        error = "quad shader failed: " + err;
+        return false;
+    }
+    qu_screen = glGetUniformLocation(quad_prog, "u_screen");
+    qu_tex = glGetUniformLocation(quad_prog, "u_tex");
     glUseProgram(quad_prog);
     glUniform1i(qu_tex, 0);
-
     glGenVertexArrays(1, &quad_vao);
     glGenBuffers(1, &quad_vbo);
     glGenBuffers(1, &quad_ibo);
@@ -539,6 +553,20 @@ bool GlRenderer::Impl::generated_ready(const ImagePtr& img) {
     return false;
 }
 
+GLuint GlRenderer::Impl::mesh_texture(const ImagePtr& img) {
+    GLuint tex = texture_for(img);
+    if (!tex || tex == white || !img->smooth || !img->mipmaps) return tex;
+    GpuTexture& t = textures[img->id];
+    if (!t.mips) {
+        DriverScope driver;
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        t.mips = true;
+    }
+    return tex;
+}
+
 GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
     if (!img) return white;
     if (img->make) {
@@ -563,9 +591,8 @@ GLuint GlRenderer::Impl::texture_for(const ImagePtr& img) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      img->rgba.data());
     }
-    const bool mips = img->smooth && img->mipmaps;
-    if (mips) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_LINEAR : img->smooth ? GL_LINEAR : GL_NEAREST);
+    t.mips = false;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, img->smooth ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, img->smooth ? GL_LINEAR : GL_NEAREST);
     GLint wrap = img->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -673,8 +700,8 @@ void GlRenderer::Impl::set_blend(Blend b) {
 void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj) {
     const GpuMesh* m = mesh_for(d.mesh);
     if (!m || m->count == 0) return;
-    GLuint tex = texture_for(d.texture);
-    GLuint glow = d.glow_map ? texture_for(d.glow_map) : 0;
+    GLuint tex = mesh_texture(d.texture);
+    GLuint glow = d.glow_map ? mesh_texture(d.glow_map) : 0;
     if (tex == 0 || (d.glow_map && glow == 0)) return; // shown once its maps are made
     DriverScope driver;
     glActiveTexture(GL_TEXTURE1);
@@ -1038,7 +1065,7 @@ void GlRenderer::render(const FrameDraw& f) {
         // Background not kept drawn: one quad without blending or depth.
         if (f.background && !backdrop) r.draw_quads(f.width, f.height, f.background, {});
 
-        if (!f.meshes.empty()) {
+        if (!f.meshes.empty() && r.ensure_mesh_prog()) {
             if (!whole) {
                 glEnable(GL_SCISSOR_TEST);
                 glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
