@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "battle_scene.h"
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
 #include "combat/PlanetView.h"
@@ -27,11 +28,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 55.0f;
 
-int ship_count(const eng::Node& ships) {
-    int n = 0;
-    for (const auto& s : ships.children()) n += s->get_component<AirShipView>()->_as_type == 2 ? int(s->child_count()) : 1;
-    return n;
-}
+using bench_scene::ship_count;
+using bench_scene::stretch_flights;
 
 // A volley missile that stays in flight: its path is stretched far beyond the run.
 void volley_missile(int index) {
@@ -45,52 +43,18 @@ void volley_missile(int index) {
     rv->_new_segmentNum = 10000000 + (index * 37 % 41) * 850000;
 }
 
-// Every flight stretched so no ship leaves during the run; the paths stay the authored ones.
-void stretch_flights(eng::Node& ships) {
-    auto& w = eng::world();
-    int i = 0;
-    for (const auto& s : ships.children()) {
-        eng::TweenSpec plan;
-        plan.points = *w.paths().get("AS_Path_Middle_" + std::to_string(1 + i++ % 12));
-        plan.duration = 1e6f;
-        plan.facing = eng::Facing::AlongPath;
-        w.tweens().move(*s, std::move(plan));
-    }
-}
-
 bool setup() {
-    eng::log_set_quiet(true);
-    eng::World& w = eng::reset_world();
-    eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
-    w.random.reseed(123);
-    w.set_screen_size(540, 960);
-    w.load_scene_now("Loading");
-    for (int i = 0; i < int(7.7 * 55); ++i) w.step_frame(kDt);
+    bench_scene::boot(123);
+    auto& w = eng::world();
     auto* m = UnlockDFManager::_instance;
     auto* events = EventDataManage::_instance;
-    auto* c = AirShipController::_instance;
-    if (!m || !events || !c || !PlayerDataManager::_instance || !PlanentDataMaganer::_instance) return false;
+    if (!m || !events || !AirShipController::_instance || !PlayerDataManager::_instance) return false;
     events->_buff_list[DataStruct::Buff_Type::MISSILE_FREQUENCY] = 2.0f;
     m->ShowGuideDF();
     w.step_frame(kDt);
     PlayerDataManager::_instance->CurrentPlanetHP = int64_t(1) << 50;
     if (PlanetView::_Instance) PlanetView::_Instance->Is_Game_Over = true;
-
-    c->is_AirShip = c->is_AirShipGroup = c->is_WarShip = c->is_TransportShip = false;
-    auto& row = PlanentDataMaganer::_instance->used_planet_data;
-    row.AirshipGroup_Number = {5, 6};
-    row.SmallAirship = {{2001, 1}, {2002, 1}};
-    row.MiddleAirship = {{2009, 1}};
-    row.LargeAirship = {{2017, 1}};
-    row.WarShip_Type = {{3001, 1}};
-    row.TransportShip_Type = {{4001, 1}, {4003, 1}};
-    eng::Node* ships = w.find("AirShip_Parent");
-    c->CreateAirShipGroup();
-    c->CreateAirShipGroup();
-    c->CreateWarShip();
-    c->CreateTransportShip();
-    for (int i = 0; ship_count(*ships) < 30; ++i) c->CreateOneShip(2001 + i % 8);
-    stretch_flights(*ships);
+    bench_scene::thirty_ships();
     for (int k = 0; k < 20; ++k) volley_missile(k);
     for (int f = 0; f < 200; ++f) w.step_frame(kDt); // the launchers up to the cap
     return BuffChain::MissileFrequencyFactor() == 3.0f && m->GetDFDataStructList().size() == 21;

@@ -73,6 +73,24 @@ protected:
         return out;
     }
 
+    // A child process that opens the store and runs `body` with the write end of a pipe; the
+    // read end comes back in `from_child`. The child never returns from here.
+    pid_t fork_writer(Prefs::Sync sync, int& from_child, const std::function<void(Prefs&, int)>& body) {
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            Prefs p;
+            if (!p.open(path_, sync)) _exit(2);
+            body(p, fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        from_child = fds[0];
+        return child;
+    }
+
     fs::path dir_;
     std::string path_;
 };
@@ -450,23 +468,17 @@ TEST_F(PrefsTest, AStoreThatCannotBeWrittenKeepsItsValuesReadOnly) {
 // and hold one whole frame, at least the last one the process reported stored.
 TEST_F(PrefsTest, ACopyTakenAtAnyMomentHoldsAWholeFrame) {
     constexpr int kKeys = 12;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Prefs p;
-        if (!p.open(path_, Prefs::Sync::Full)) _exit(2);
+    int fds[1]; // the child's reports
+    pid_t child = fork_writer(Prefs::Sync::Full, fds[0], [](Prefs& p, int out) {
         for (int frame = 1;; ++frame) {
             p.begin_frame();
             for (int k = 0; k < kKeys; ++k) p.set_string("GoldNumber" + std::to_string(k), std::to_string(frame));
             p.set_int("frame", frame);
             if (!p.end_frame()) _exit(3);
-            if (write(fds[1], &frame, sizeof frame) != sizeof frame) _exit(4);
+            if (write(out, &frame, sizeof frame) != sizeof frame) _exit(4);
         }
-    }
-    close(fds[1]);
+    });
+    ASSERT_GT(child, 0);
     int first = 0;
     ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first)) << "the child stored nothing";
     const fs::path copies = dir_ / "copies";
@@ -507,14 +519,8 @@ class PrefsKillTest : public PrefsTest, public ::testing::WithParamInterface<Pre
 // A process killed right after its last set keeps every value.
 TEST_P(PrefsKillTest, ValuesSurviveAKillRightAfterTheSet) {
     constexpr int kSets = 200;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Prefs p;
-        if (!p.open(path_, GetParam())) _exit(2);
+    int fds[1]; // the child's reports
+    pid_t child = fork_writer(GetParam(), fds[0], [](Prefs& p, int out) {
         for (int i = 0; i < kSets; ++i)
             p.set_string("GoldNumber" + std::to_string(i), std::to_string(1000000000000000000LL + i));
         p.set_int("All_Reward", 77);
@@ -522,10 +528,10 @@ TEST_P(PrefsKillTest, ValuesSurviveAKillRightAfterTheSet) {
         p.remove("CurrentPlanetHP");
         p.set_string("GoldNumber0", "9223372036854775807");
         char marker = 'k';
-        if (write(fds[1], &marker, 1) != 1) _exit(3);
+        if (write(out, &marker, 1) != 1) _exit(3);
         for (;;) pause();
-    }
-    close(fds[1]);
+    });
+    ASSERT_GT(child, 0);
     char got = 0;
     ASSERT_EQ(read(fds[0], &got, 1), 1) << "the child did not finish its sets";
     kill(child, SIGKILL);
