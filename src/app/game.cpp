@@ -349,7 +349,7 @@ int run_game(const GameOptions& o) {
         w.wall.refresh();
         int due = pacer.steps_due(seconds_now());
         for (int i = 0; i < due && !session.quit && !done; ++i) step();
-        pacer.note_motion(eng::world_in_motion(w), seconds_now());
+        pacer.note_motion(eng::world_motion(w), seconds_now());
         const bool shot_due = !o.screenshot_file.empty() && w.clock.frame >= uint64_t(o.screenshot_frame);
         if (due > 0 && (pacer.draw_due() || shot_due)) {
             w.build_frame(frame);

@@ -9,9 +9,11 @@
 
 namespace eng {
 
-bool world_in_motion(World& w) {
+Motion world_motion(World& w) {
+    if (w.input().pointer_held()) return Motion::Fast;
     auto fx = fx::fx_list(w);
-    return w.input().pointer_held() || fx->size() > 0 || fx->ghost_count() > 0;
+    if (fx->size() == 0 && fx->ghost_count() == 0) return Motion::Still;
+    return fx->fastest() >= kFastSpeed ? Motion::Fast : Motion::Slow;
 }
 
 int FramePacer::steps_due(double now) {
@@ -34,29 +36,38 @@ int FramePacer::steps_due(double now) {
 
 void FramePacer::note_input(double now) {
     calm_since_ = now;
-    if (idle_) woken_ = true;
-    idle_ = false;
+    if (idle_ || slow_) woken_ = true;
+    idle_ = slow_ = false;
 }
 
-void FramePacer::note_motion(bool moving, double now) {
-    if (moving) {
+void FramePacer::note_motion(Motion m, double now) {
+    if (m == Motion::Fast) {
+        note_input(now);
+        fast_at_ = now;
+        return;
+    }
+    if (now - fast_at_ < cfg_.fast_grace) {
         calm_since_ = now;
-        if (idle_) woken_ = true;
+        return;
+    }
+    if (m == Motion::Slow) {
+        calm_since_ = now;
         idle_ = false;
+        slow_ = true;
     } else if (now - calm_since_ >= cfg_.idle_after) {
         idle_ = true;
+        slow_ = false;
     }
 }
 
 bool FramePacer::draw_due() const {
     if (since_draw_ == 0) return woken_;
-    return woken_ || !idle_ || since_draw_ >= cfg_.idle_every;
+    return woken_ || since_draw_ >= every();
 }
 
 double FramePacer::wait(double now) const {
-    double until = next_step_;
-    // idle: sleep through the steps that are not drawn; they run together before the next frame
-    if (idle_) until += std::max(0, cfg_.idle_every - 1 - since_draw_) * step();
+    // sleep through the steps that are not drawn; they run together before the next frame
+    double until = next_step_ + std::max(0, every() - 1 - since_draw_) * step();
     return std::max(0.0, until - now);
 }
 

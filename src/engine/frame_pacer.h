@@ -1,22 +1,32 @@
 #pragma once
+#include <cstdint>
 // When a window steps the game and when it draws. The game always steps at its fixed logical
-// rate; only drawing slows down: after a few seconds with no input and nothing flying the window
-// draws every third step (18 frames a second at 55 steps), as phone games do to save power, and
-// goes back to every step at once on input or when something starts to fly. Headless runs do
-// not use it.
+// rate; only drawing slows down, as phone games do to save power: after a few seconds with no
+// input and nothing flying the window draws every third step (18 frames a second at 55 steps);
+// while only slow things cross (airships) it draws every second step; input, missiles and blasts
+// bring back every step at once. Headless runs do not use it.
 namespace eng {
 
 class World;
 
-// Something is on its way: effects (missile and ship trails, blasts) or a finger on the screen.
-bool world_in_motion(World& w);
+enum class Motion : uint8_t {
+    Still, // the scenery only (the planet turning, decorative bodies)
+    Slow,  // something slow crosses: airships
+    Fast,  // a finger on the screen, missiles, blasts, fading trails
+};
+// Trails slower than this (world units a second) are slow crossers (airships: 3 to 5); missiles
+// fly faster for most of their way, and a second of grace covers their slower stretches.
+constexpr float kFastSpeed = 6.0f;
+Motion world_motion(World& w);
 
 class FramePacer {
 public:
     struct Config {
         double steps_per_second = 55.0;
         int idle_every = 3;       // steps per drawn frame while idle
+        int slow_every = 2;       // steps per drawn frame while only slow things move
         double idle_after = 3.0;  // seconds of calm before stepping down
+        double fast_grace = 1.0;  // seconds of every step after the last fast thing
         int max_catch_up = 5;     // steps at most after a stall; the rest of the stall is dropped
     };
     FramePacer() : FramePacer(Config{}) {}
@@ -27,8 +37,8 @@ public:
     int steps_due(double now);
     // Input of any kind: back to drawing every step at once.
     void note_input(double now);
-    // After the steps: whether anything flies (effects, ships, missiles) or a finger is down.
-    void note_motion(bool moving, double now);
+    // After the steps: what moves.
+    void note_motion(Motion m, double now);
     // Whether the steps just run should be drawn.
     bool draw_due() const;
     void drawn() {
@@ -38,6 +48,8 @@ public:
     // How long the loop may wait for input before the next step or drawn frame is due.
     double wait(double now) const;
     bool idle() const { return idle_; }
+    // Steps per drawn frame now.
+    int every() const { return idle_ ? cfg_.idle_every : slow_ ? cfg_.slow_every : 1; }
 
 private:
     Config cfg_;
@@ -45,6 +57,8 @@ private:
     double next_step_ = 0.0;
     double calm_since_ = 0.0;
     bool idle_ = false;
+    bool slow_ = false;
+    double fast_at_ = -1e9;
     bool woken_ = false; // input since the last drawn frame
     int since_draw_ = 0;
 };

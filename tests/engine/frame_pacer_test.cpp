@@ -10,7 +10,7 @@ struct PacedLoop {
     eng::FramePacer pacer;
     double now = 0.0;
     int steps = 0, drawn = 0;
-    void until(double end, bool moving = false, double input_at = -1.0) {
+    void until(double end, eng::Motion moving = eng::Motion::Still, double input_at = -1.0) {
         while (now < end) {
             if (input_at >= 0.0 && now >= input_at) {
                 pacer.note_input(now);
@@ -47,17 +47,34 @@ TEST(FramePacer, StepsStayFixedWhileDrawingStepsDownWhenCalmAndBackOnInput) {
     // a tap in the middle of a long idle wait is drawn at once and ends the step-down
     steps0 = r.steps;
     drawn0 = r.drawn;
-    r.until(10.0 + 0.051, false, 10.03);
+    r.until(10.0 + 0.051, eng::Motion::Still, 10.03);
     EXPECT_FALSE(r.pacer.idle());
     r.until(11.0);
     EXPECT_NEAR(r.drawn - drawn0, r.steps - steps0, 2);
 }
 
-TEST(FramePacer, SomethingFlyingKeepsEveryStepDrawn) {
+TEST(FramePacer, MissilesKeepEveryStepDrawnAndSlowCrossersEverySecond) {
     PacedLoop r;
-    r.until(8.0, true);
+    r.until(8.0, eng::Motion::Fast);
     EXPECT_FALSE(r.pacer.idle());
     EXPECT_NEAR(r.drawn, r.steps, 1);
+
+    int steps0 = r.steps, drawn0 = r.drawn;
+    r.until(8.9, eng::Motion::Slow);
+    EXPECT_NEAR(r.drawn - drawn0, r.steps - steps0, 1) << "a second of grace after the last missile";
+    r.until(9.1, eng::Motion::Slow);
+    steps0 = r.steps;
+    drawn0 = r.drawn;
+    r.until(14.1, eng::Motion::Slow);
+    EXPECT_FALSE(r.pacer.idle()) << "an airship crossing is not calm";
+    EXPECT_NEAR(r.steps - steps0, 5 * 55, 2);
+    EXPECT_NEAR(r.drawn - drawn0, 5 * 55 / 2, 2);
+
+    r.until(14.2, eng::Motion::Fast); // a missile: every step again at once
+    steps0 = r.steps;
+    drawn0 = r.drawn;
+    r.until(15.0, eng::Motion::Fast);
+    EXPECT_NEAR(r.drawn - drawn0, r.steps - steps0, 1);
 }
 
 TEST(FramePacer, AStallRunsAFewStepsAndDropsTheRest) {

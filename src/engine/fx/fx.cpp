@@ -175,6 +175,12 @@ void FxBatch::mesh(const MeshPtr& m, const glm::mat4& model, const vec4& color, 
 
 // ------------------------------------------------------------------ list
 
+float FxList::fastest() const {
+    float f = ghosts_.empty() ? 0.0f : 1e9f;
+    for (const FxDrawable* d : items_) f = std::max(f, d->motion_speed());
+    return f;
+}
+
 void FxList::remove(FxDrawable* d) { items_.erase(std::remove(items_.begin(), items_.end(), d), items_.end()); }
 
 void FxList::adopt_trail(std::deque<TrailPoint> pts, const TrailStyle& style) {
@@ -273,6 +279,14 @@ void FxTrail::on_destroy() {
         l->remove(this);
         l->adopt_trail(std::move(pts_), style());
     }
+}
+
+float FxTrail::motion_speed() const {
+    if (pts_.size() < 2) return 0.0f;
+    const TrailPoint& a = pts_[pts_.size() - 2];
+    const TrailPoint& c = pts_.back();
+    double dt = c.time - a.time;
+    return dt > 1e-6 ? float(glm::length(c.pos - a.pos) / dt) : 0.0f;
 }
 
 void FxTrail::draw_fx(FxBatch& b) {
