@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/game.h"
@@ -40,7 +41,8 @@ void BM_MainScreenFrame(benchmark::State& state) {
     orbit::GameOptions o;
     o.seed = 5;
     o.data_dir = "/tmp/orbit-bench-main-screen";
-    std::system("rm -rf /tmp/orbit-bench-main-screen");
+    std::error_code ec;
+    std::filesystem::remove_all(o.data_dir, ec); // a new player each run
     if (orbit::prepare_engine(o) != 0) {
         state.SkipWithError("engine did not start");
         return;
