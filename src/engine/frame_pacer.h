@@ -2,9 +2,10 @@
 #include <cstdint>
 // When a window steps the game and when it draws. The game always steps at its fixed logical
 // rate; only drawing slows down, as phone games do to save power: after a few seconds with no
-// input and nothing flying the window draws every third step (18 frames a second at 55 steps);
-// while only slow things cross (airships) it draws every second step; input, missiles and blasts
-// bring back every step at once. Headless runs do not use it.
+// input and nothing flying the window draws every fourth step (14 frames a second at 55 steps:
+// the planet turns a pixel or two a frame); while only slow things cross (airships) every third
+// (18 a second); input, missiles and blasts bring back every step at once. On a CPU rasteriser
+// that keeps the untouched screen near a quarter of one core. Headless runs do not use it.
 namespace eng {
 
 class World;
@@ -23,8 +24,8 @@ class FramePacer {
 public:
     struct Config {
         double steps_per_second = 55.0;
-        int idle_every = 3;       // steps per drawn frame while idle
-        int slow_every = 2;       // steps per drawn frame while only slow things move
+        int idle_every = 4;       // steps per drawn frame while idle
+        int slow_every = 3;       // steps per drawn frame while only slow things move
         double idle_after = 3.0;  // seconds of calm before stepping down
         double fast_grace = 1.0;  // seconds of every step after the last fast thing
         int max_catch_up = 5;     // steps at most after a stall; the rest of the stall is dropped

@@ -42,18 +42,20 @@ TEST(FramePacer, StepsStayFixedWhileDrawingStepsDownWhenCalmAndBackOnInput) {
     int steps0 = r.steps, drawn0 = r.drawn;
     r.until(10.0);
     EXPECT_NEAR(r.steps - steps0, 6 * 55, 2) << "the game keeps its 55 steps a second";
-    EXPECT_NEAR(r.drawn - drawn0, 6 * 55 / 3, 2) << "a third of them are drawn";
+    EXPECT_NEAR(r.drawn - drawn0, 6 * 55 / eng::FramePacer::Config{}.idle_every, 2) << "a share of them are drawn";
 
     // a tap in the middle of a long idle wait is drawn at once and ends the step-down
     steps0 = r.steps;
     drawn0 = r.drawn;
-    r.until(10.0 + 0.051, eng::Motion::Still, 10.03);
+    const double tap = r.now + 0.03;
+    r.until(tap + 0.021, eng::Motion::Still, tap);
     EXPECT_FALSE(r.pacer.idle());
-    r.until(11.0);
-    EXPECT_NEAR(r.drawn - drawn0, r.steps - steps0, 2);
+    r.until(r.now + 1.0);
+    // all but the undrawn steps of the idle wait the tap cut short
+    EXPECT_NEAR(r.drawn - drawn0, r.steps - steps0, eng::FramePacer::Config{}.idle_every);
 }
 
-TEST(FramePacer, MissilesKeepEveryStepDrawnAndSlowCrossersEverySecond) {
+TEST(FramePacer, MissilesKeepEveryStepDrawnAndSlowCrossersFewerButMoreThanIdle) {
     PacedLoop r;
     r.until(8.0, eng::Motion::Fast);
     EXPECT_FALSE(r.pacer.idle());
@@ -67,8 +69,9 @@ TEST(FramePacer, MissilesKeepEveryStepDrawnAndSlowCrossersEverySecond) {
     drawn0 = r.drawn;
     r.until(14.1, eng::Motion::Slow);
     EXPECT_FALSE(r.pacer.idle()) << "an airship crossing is not calm";
+    EXPECT_LT(eng::FramePacer::Config{}.slow_every, eng::FramePacer::Config{}.idle_every);
     EXPECT_NEAR(r.steps - steps0, 5 * 55, 2);
-    EXPECT_NEAR(r.drawn - drawn0, 5 * 55 / 2, 2);
+    EXPECT_NEAR(r.drawn - drawn0, 5 * 55 / eng::FramePacer::Config{}.slow_every, 2);
 
     r.until(14.2, eng::Motion::Fast); // a missile: every step again at once
     steps0 = r.steps;
