@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "battle_scene.h"
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
 #include "app/content.h"
@@ -18,17 +19,6 @@
 
 namespace {
 
-void boot() {
-    eng::log_set_quiet(true);
-    eng::World& w = eng::reset_world();
-    eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
-    w.random.reseed(77);
-    w.set_screen_size(540, 960);
-    orbit::register_content_generators();
-    w.load_scene_now("Loading");
-    for (int i = 0; i < int(7.7 * 55); ++i) w.step_frame(1.0f / 55.0f);
-}
-
 void spawn_missile(int kind, int index) {
     auto& w = eng::world();
     eng::vec3 from(-6.0f + float(index % 5) * 3.0f, -13.0f, -6.0f);
@@ -41,49 +31,15 @@ void spawn_missile(int kind, int index) {
     rv->_new_segmentNum = 10000000 + (index * 37 % 41) * 850000;
 }
 
-// Every flight stretched so nothing leaves during the run; the paths stay the authored ones.
-void stretch_flights(eng::Node& ships) {
-    auto& w = eng::world();
-    int i = 0;
-    for (const auto& s : ships.children()) {
-        eng::TweenSpec plan;
-        plan.points = *w.paths().get("AS_Path_Middle_" + std::to_string(1 + i++ % 12));
-        plan.duration = 1e6f;
-        plan.facing = eng::Facing::AlongPath;
-        w.tweens().move(*s, std::move(plan));
-    }
-}
-
-int ship_count(const eng::Node& ships) {
-    int n = 0;
-    for (const auto& s : ships.children()) n += s->get_component<AirShipView>()->_as_type == 2 ? int(s->child_count()) : 1;
-    return n;
-}
-
 void setup() {
-    boot();
-    auto& w = eng::world();
-    auto* c = AirShipController::_instance;
-    c->is_AirShip = c->is_AirShipGroup = c->is_WarShip = c->is_TransportShip = false;
-    auto& row = PlanentDataMaganer::_instance->used_planet_data;
-    row.AirshipGroup_Number = {5, 6};
-    row.SmallAirship = {{2001, 1}, {2002, 1}};
-    row.MiddleAirship = {{2009, 1}};
-    row.LargeAirship = {{2017, 1}};
-    row.WarShip_Type = {{3001, 1}};
-    row.TransportShip_Type = {{4001, 1}, {4003, 1}};
-    eng::Node* ships = w.find("AirShip_Parent");
-    c->CreateAirShipGroup();
-    c->CreateAirShipGroup();
-    c->CreateWarShip();
-    c->CreateTransportShip();
-    c->CreateTransportShip();
-    for (int i = 0; ship_count(*ships) < 30; ++i) c->CreateOneShip(2001 + i % 8);
-    stretch_flights(*ships);
+    bench_scene::boot(77);
+    bench_scene::thirty_ships();
     for (int i = 0; i < 21; ++i) spawn_missile(1, i);
     for (int i = 0; i < 20; ++i) spawn_missile(2, 21 + i);
-    w.step_frame(1.0f / 55.0f);
+    eng::world().step_frame(1.0f / 55.0f);
 }
+
+using bench_scene::ship_count;
 
 void BM_AirshipBattleFrame(benchmark::State& state) {
     setup();

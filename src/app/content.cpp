@@ -14,7 +14,7 @@ namespace orbit {
 void register_content_generators() {
     auto& lib = eng::AssetLibrary::get();
     lib.add_mesh_generator("sphere", [](const std::string&) {
-        return std::make_shared<const eng::MeshData>(eng::procgen::make_uv_sphere(48, 96, 1.0f));
+        return std::make_shared<const eng::MeshData>(eng::procgen::make_uv_sphere(24, 48, 1.0f));
     });
     // "missile:<shape words>": the missile templates describe their own models
     lib.add_mesh_generator("missile", [](const std::string& arg) {

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <thread>
 
 #include "app/content.h"
 #include "app/report.h"
@@ -12,6 +11,7 @@
 #include "core/settings.h"
 #include "engine/audio/audio.h"
 #include "engine/device.h"
+#include "engine/frame_pacer.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -206,7 +206,10 @@ int prepare_engine(const GameOptions& o) {
     eng::set_data_dir(o.data_dir.empty() ? eng::default_data_dir() : o.data_dir);
     eng::log_open_file(eng::data_path("log.txt"));
     auto prefs = std::make_unique<eng::Prefs>();
-    prefs->open(eng::data_path("prefs.sqlite3"));
+    // A frame's sets are one commit, so a window can afford to wait for the disk at each one: a
+    // power cut then loses at most the frame in progress. A headless run steps thousands of
+    // frames a second on a virtual clock; its commits survive a kill without waiting.
+    prefs->open(eng::data_path("prefs.sqlite3"), o.headless ? eng::Prefs::Sync::Normal : eng::Prefs::Sync::Full);
     w.set_prefs(std::move(prefs));
     w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
@@ -277,13 +280,17 @@ int run_game(const GameOptions& o) {
     eng::FrameDraw frame;
     std::vector<eng::PlatformEvent> events;
     using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    const double fixed_dt = 1.0 / std::max(1, o.fps);
-    int rendered = 0;
+    const auto t0 = clock::now();
+    auto seconds_now = [&] { return std::chrono::duration<double>(clock::now() - t0).count(); };
+    // Windowed runs step the game at the same fixed rate as headless ones; only drawing slows
+    // down while nothing happens (see FramePacer).
+    eng::FramePacer pacer({double(std::max(1, o.headless ? o.fps : w.clock.target_frame_rate))});
+    const double fixed_dt = o.headless ? 1.0 / std::max(1, o.fps) : pacer.step();
+    bool done = false;
 
-    while (!session.quit) {
+    // One logical step: script actions and follow-ups that are due, then the frame.
+    auto step = [&] {
         double now_game = w.clock.time;
-        // script actions and scheduled follow-ups that are due this frame
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
             script_actions()[a.verb].run(a, session);
@@ -297,73 +304,75 @@ int run_game(const GameOptions& o) {
                 ++i;
             }
         }
-        if (session.quit) break;
+        if (session.quit) return;
+        if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
+        w.step_frame(float(fixed_dt));
+        if (w.stop_requested()) done = true;
+        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) done = true;
+    };
 
-        double dt;
+    while (!session.quit && !done) {
         if (o.headless) {
-            dt = fixed_dt;
-            w.wall.advance(dt);
-        } else {
-            events.clear();
-            platform->poll(events);
-            for (auto& e : events) {
-                using T = eng::PlatformEvent::Type;
-                switch (e.type) {
-                case T::Quit: session.quit = true; break;
-                case T::PointerDown:
-                    w.input().press(e.pos);
-                    w.queue_gui_event({eng::GuiEvent::Type::Press, e.pos});
-                    break;
-                case T::PointerMove:
-                    w.input().move(e.pos);
-                    if (w.input().pointer_held()) w.queue_gui_event({eng::GuiEvent::Type::Drag, e.pos});
-                    break;
-                case T::PointerUp:
-                    w.input().release(e.pos);
-                    w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
-                    break;
-                case T::KeyDown:
-                    if (e.key == "escape") session.quit = true;
-                    w.input().key(e.key);
-                    break;
-                case T::Background:
-                    w.set_background(true);
-                    w.prefs().sync_to_disk();
-                    break;
-                case T::Foreground:
-                    w.wall.refresh();
-                    w.set_background(false);
-                    break;
-                case T::Resized: w.set_screen_size(e.width, e.height); break;
-                }
-            }
-            auto t = clock::now();
-            dt = std::chrono::duration<double>(t - last).count();
-            last = t;
-            dt = std::min(dt, 0.1); // a stall does not become one giant step
-            w.wall.refresh();
+            step();
+            continue;
         }
-
-        w.step_frame(float(dt));
-        if (w.stop_requested()) break;
-
-        if (!o.headless && !w.in_background()) {
+        events.clear();
+        platform->poll(events);
+        for (auto& e : events) {
+            using T = eng::PlatformEvent::Type;
+            if (e.type != T::Resized) pacer.note_input(seconds_now());
+            switch (e.type) {
+            case T::Quit: session.quit = true; break;
+            case T::PointerDown:
+                w.input().press(e.pos);
+                w.queue_gui_event({eng::GuiEvent::Type::Press, e.pos});
+                break;
+            case T::PointerMove:
+                w.input().move(e.pos);
+                if (w.input().pointer_held()) w.queue_gui_event({eng::GuiEvent::Type::Drag, e.pos});
+                break;
+            case T::PointerUp:
+                w.input().release(e.pos);
+                w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
+                break;
+            case T::KeyDown:
+                if (e.key == "escape") session.quit = true;
+                w.input().key(e.key);
+                break;
+            case T::Background:
+                w.set_background(true);
+                w.prefs().sync_to_disk();
+                break;
+            case T::Foreground:
+                w.wall.refresh();
+                w.set_background(false);
+                break;
+            case T::Resized: w.set_screen_size(e.width, e.height); break;
+            }
+        }
+        if (session.quit) break;
+        if (w.in_background()) { // nothing runs; wake for the way back
+            platform->wait(0.1);
+            continue;
+        }
+        w.wall.refresh();
+        int due = pacer.steps_due(seconds_now());
+        for (int i = 0; i < due && !session.quit && !done; ++i) step();
+        pacer.note_motion(eng::world_motion(w), seconds_now());
+        const bool shot_due = !o.screenshot_file.empty() && w.clock.frame >= uint64_t(o.screenshot_frame);
+        if (due > 0 && (pacer.draw_due() || shot_due)) {
             w.build_frame(frame);
             platform->renderer().render(frame);
-            ++rendered;
-            if (!o.screenshot_file.empty() && rendered == o.screenshot_frame) {
+            pacer.drawn();
+            if (shot_due) {
                 int rc = session.take_screenshot(o.screenshot_file) ? 0 : 1;
                 platform->present();
                 write_report(o.report_file);
                 return rc;
             }
             platform->present();
-            // hold the target rate when vsync doesn't
-            auto spent = std::chrono::duration<double>(clock::now() - last).count();
-            double budget = 1.0 / w.clock.target_frame_rate;
-            if (spent < budget) std::this_thread::sleep_for(std::chrono::duration<double>(budget - spent));
         }
-        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) break;
+        platform->wait(pacer.wait(seconds_now()));
     }
     w.prefs().sync_to_disk();
     eng::log("orbitstrike stopped after " + std::to_string(w.clock.frame) + " frames");

@@ -35,12 +35,16 @@ struct WindowOptions {
     bool vsync = true;
     int msaa = 4;        // samples for 3D and UI edges; 0 or 1 = off
     bool visible = true; // false: hidden window (screenshots, tests)
+    // Worker threads of a CPU rasteriser (Mesa's LP_NUM_THREADS) unless the environment says.
+    int raster_threads = 2;
 };
 
 class Platform {
 public:
     virtual ~Platform() = default;
     virtual void poll(std::vector<PlatformEvent>& out) = 0;
+    // Sleeps until an event arrives or `seconds` have passed, whichever comes first.
+    virtual void wait(double seconds) = 0;
     virtual void present() = 0;            // swap buffers
     virtual glm::ivec2 drawable_size() const = 0;
     virtual Renderer& renderer() = 0;

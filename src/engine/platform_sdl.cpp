@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "engine/log.h"
@@ -38,6 +39,9 @@ public:
         // Fingers are handled here; SDL's synthetic mouse events would double every tap.
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+        // Mesa's CPU rasteriser starts a worker per core; a window meant to take a fraction of one
+        // core gains little from more than a couple and pays for every one in wake-ups.
+        setenv("LP_NUM_THREADS", std::to_string(std::max(0, o.raster_threads)).c_str(), 0);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
             return std::string("video init failed: ") + SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -140,6 +144,11 @@ public:
             default: break;
             }
         }
+    }
+
+    void wait(double seconds) override {
+        if (seconds <= 0.0) return;
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(std::ceil(seconds * 1000.0)));
     }
 
     void present() override { SDL_GL_SwapWindow(window_); }

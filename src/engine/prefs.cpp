@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <optional>
@@ -88,6 +89,8 @@ Prefs::~Prefs() { close(); }
 bool Prefs::open(const std::string& path, Sync sync) {
     close();
     path_ = path;
+    pending_.clear();
+    clear_pending_ = false;
     sync_ = sync;
     open_ = true;
     if (path == kMemoryPath) { // asked for on purpose (tests, tools): nothing to report
@@ -102,16 +105,58 @@ bool Prefs::open(const std::string& path, Sync sync) {
         return start_fresh_after_damage(why);
     case OpenResult::Unusable: break;
     }
-    fall_back_to_memory(why);
+    close_db(false);
+    in_memory_ = true;
+    // Starting the player from zero over a file that only could not be written would lose
+    // everything at the next successful save: keep what it holds, and never write to it.
+    size_t kept = entries_.empty() ? read_without_writing(path) : entries_.size();
+    if (kept > 0)
+        log_error("prefs: cannot write " + path_ + " (" + why + "); its " + std::to_string(kept) +
+                  " values are kept in memory for this run only, read-only, and the file is left as it is");
+    else
+        log_error("prefs: cannot use " + path_ + " (" + why + "); settings are kept in memory for this run only");
     return false;
 }
 
+// Opens the file for reading only (then as immutable, which needs neither the log nor its index
+// next to it) and loads its values. Nothing is created or written.
+size_t Prefs::read_without_writing(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", static_cast<unsigned char>(c));
+            uri += buf;
+        } else {
+            uri += c;
+        }
+    }
+    const std::string tries[] = {uri + "?mode=ro", uri + "?mode=ro&immutable=1"};
+    for (const std::string& t : tries) {
+        if (sqlite3_open_v2(t.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+            std::string why;
+            entries_.clear();
+            bool ok = load_entries(&why) == OpenResult::Ok;
+            close_db(false);
+            if (ok) return entries_.size();
+        } else {
+            close_db(false);
+        }
+    }
+    entries_.clear();
+    return 0;
+}
+
 void Prefs::close() {
+    if (db_) flush();
     close_db(false);
     entries_.clear();
     open_ = false;
     in_memory_ = false;
     failing_ = false;
+    in_frame_ = false;
+    pending_.clear();
+    clear_pending_ = false;
 }
 
 Prefs::OpenResult Prefs::open_file(const std::string& path, std::string* why) {
@@ -293,6 +338,10 @@ bool Prefs::rewrite_all() {
         step(rollback_);
     }
     for (auto& [k, e] : entries_) e.on_disk = ok;
+    if (ok) {
+        pending_.clear();
+        clear_pending_ = false;
+    }
     return ok;
 }
 
@@ -311,18 +360,60 @@ void Prefs::bind(sqlite3_stmt* st, std::string_view key, const Entry& e) {
     sqlite3_bind_text(st, 3, e.value.data(), static_cast<int>(e.value.size()), SQLITE_STATIC);
 }
 
-bool Prefs::run(sqlite3_stmt* st, const char* verb, std::string_view key) {
-    int rc = step(st);
-    if (rc == SQLITE_DONE) {
-        if (failing_) {
-            failing_ = false;
-            log("prefs: settings are stored again in " + path_);
-        }
-        return true;
+// Stores every key set or removed since the last commit in one transaction.
+bool Prefs::flush() {
+    if (!db_) {
+        pending_.clear();
+        clear_pending_ = false;
+        return in_memory_ && path_ == kMemoryPath;
     }
-    if (is_damage(rc)) return start_fresh_after_damage(last_error_);
-    note_failure(rc, verb, key);
-    return false;
+    if (pending_.empty() && !clear_pending_) return true;
+    int rc = step(begin_);
+    bool ok = rc == SQLITE_DONE;
+    if (ok && clear_pending_) ok = (rc = step(erase_all_)) == SQLITE_DONE;
+    std::string_view failed_key;
+    for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+        auto e = entries_.find(*it);
+        if (e != entries_.end()) {
+            bind(upsert_, e->first, e->second);
+            rc = step(upsert_);
+        } else {
+            sqlite3_bind_text(erase_, 1, it->data(), static_cast<int>(it->size()), SQLITE_STATIC);
+            rc = step(erase_);
+        }
+        ok = rc == SQLITE_DONE;
+        if (!ok) failed_key = *it;
+    }
+    if (ok) ok = (rc = step(commit_)) == SQLITE_DONE;
+    if (!ok) {
+        const std::string err = last_error_;
+        if (sqlite3_get_autocommit(db_) == 0) step(rollback_);
+        last_error_ = err;
+        // entries stay where they are (a set in progress holds an iterator to one)
+        if (is_damage(rc)) return start_fresh_after_damage(err);
+        note_failure(rc, "store", failed_key);
+        return false;
+    }
+    for (const auto& k : pending_)
+        if (auto e = entries_.find(k); e != entries_.end()) e->second.on_disk = true;
+    pending_.clear();
+    clear_pending_ = false;
+    if (failing_) {
+        failing_ = false;
+        log("prefs: settings are stored again in " + path_);
+    }
+    return true;
+}
+
+void Prefs::touched(std::string_view key) {
+    if (!db_) return;
+    pending_.emplace(key);
+    if (!in_frame_) flush();
+}
+
+bool Prefs::end_frame() {
+    in_frame_ = false;
+    return flush();
 }
 
 void Prefs::note_failure(int rc, const char* verb, std::string_view key) {
@@ -343,11 +434,7 @@ void Prefs::set_entry(std::string_view key, char kind, std::string value) {
     it->second.kind = kind;
     it->second.value = std::move(value);
     it->second.on_disk = false;
-    if (!db_) return;
-    bind(upsert_, it->first, it->second);
-    // `it` stays valid: recovery from damage rewrites entries but never erases them.
-    bool stored = run(upsert_, "store", it->first);
-    it->second.on_disk = stored;
+    touched(it->first);
 }
 
 void Prefs::set_string(std::string_view key, std::string_view value) { set_entry(key, 's', std::string(value)); }
@@ -383,18 +470,20 @@ void Prefs::remove(std::string_view key) {
     if (it == entries_.end()) return;
     const std::string name = it->first;
     entries_.erase(it); // first, so a recovery from damage does not bring it back
-    if (!db_) return;
-    sqlite3_bind_text(erase_, 1, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-    run(erase_, "remove", name);
+    touched(name);
 }
 
 void Prefs::clear_all() {
     entries_.clear();
-    if (db_) run(erase_all_, "clear the settings", "");
+    if (!db_) return;
+    pending_.clear();
+    clear_pending_ = true;
+    if (!in_frame_) flush();
 }
 
 bool Prefs::sync_to_disk() {
     if (!db_) return false;
+    if (!flush()) return false;
     int rc = query(db_, "PRAGMA wal_checkpoint(PASSIVE)");
     if (rc == SQLITE_OK) return true;
     last_error_ = sqlite3_errmsg(db_);

@@ -129,8 +129,26 @@ ImagePtr AssetLibrary::image(const std::string& name) const {
     std::string prefix = name.substr(0, name.find(':'));
     std::string arg = name.find(':') == std::string::npos ? "" : name.substr(name.find(':') + 1);
     if (auto g = image_gens_.find(prefix); g != image_gens_.end()) {
+        auto img = std::make_shared<ImageData>();
+        // generators are pure functions of their argument, safe on the renderer's worker
+        img->make = [gen = g->second, arg] {
+            ImagePtr made = gen(arg);
+            return made ? ImageData(*made) : ImageData();
+        };
+        images_[name] = img;
+        return img;
+    }
+    return nullptr;
+}
+
+ImagePtr AssetLibrary::image_now(const std::string& name) const {
+    if (auto it = images_.find(name); it != images_.end() && !it->second->make) return it->second;
+    if (auto it = images_now_.find(name); it != images_now_.end()) return it->second;
+    std::string prefix = name.substr(0, name.find(':'));
+    std::string arg = name.find(':') == std::string::npos ? "" : name.substr(name.find(':') + 1);
+    if (auto g = image_gens_.find(prefix); g != image_gens_.end()) {
         ImagePtr m = g->second(arg);
-        images_[name] = m;
+        images_now_[name] = m;
         return m;
     }
     return nullptr;
@@ -139,6 +157,7 @@ ImagePtr AssetLibrary::image(const std::string& name) const {
 void AssetLibrary::clear_cache() {
     meshes_.clear();
     images_.clear();
+    images_now_.clear();
 }
 
 } // namespace eng

@@ -75,8 +75,13 @@ public:
     void add_mesh(const std::string& name, MeshPtr m) { meshes_[name] = std::move(m); }
     void add_image(const std::string& name, ImagePtr i) { images_[name] = std::move(i); }
     MeshPtr mesh(const std::string& name) const;
+    // A generated image ("planet:1007" -> generator "planet") comes back without pixels: the
+    // renderer has them made when it first draws it (see ImageData::make), so nothing is made for
+    // a run that draws nothing. One handle per name, so a look's texture is made once.
     ImagePtr image(const std::string& name) const;
-    // Generators run on first use of a name prefix ("planet:1007" -> generator "planet").
+    // The pixels now, on this thread (code that reads an image's size or pixels).
+    ImagePtr image_now(const std::string& name) const;
+    // Mesh generators run on first use of a name prefix.
     using MeshGen = std::function<MeshPtr(const std::string& arg)>;
     using ImageGen = std::function<ImagePtr(const std::string& arg)>;
     void add_mesh_generator(const std::string& prefix, MeshGen g) { mesh_gens_[prefix] = std::move(g); }
@@ -86,6 +91,7 @@ public:
 private:
     mutable std::map<std::string, MeshPtr> meshes_;
     mutable std::map<std::string, ImagePtr> images_;
+    mutable std::map<std::string, ImagePtr> images_now_;
     std::map<std::string, MeshGen> mesh_gens_;
     std::map<std::string, ImageGen> image_gens_;
 };

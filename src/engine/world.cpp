@@ -498,6 +498,7 @@ void World::run_fixed_steps(float dt) {
 //                   the positions the frame produced
 //  8. deferred destroys - nothing vanishes mid-frame under someone's iteration
 //  9. scene switch - a requested scene loads once the old one has finished its frame
+// 10. preferences  - the frame's sets are stored in one commit
 // Drawing follows outside (build_frame), so the picture shows the settled state.
 void World::step_frame(float real_dt) {
     if (background_) return;
@@ -507,6 +508,7 @@ void World::step_frame(float real_dt) {
     clock.time += dt;
     ++clock.frame;
 
+    prefs_->begin_frame();
     input_->begin_frame();
     audio_->drain();
     run_starts();
@@ -518,6 +520,7 @@ void World::step_frame(float real_dt) {
     physics_->dispatch_contacts();
     flush_destroys();
     if (!pending_scene_.empty()) do_scene_switch();
+    prefs_->end_frame(); // the frame's sets in one commit
 }
 
 void World::set_background(bool bg) {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +71,24 @@ protected:
         }
         std::sort(out.begin(), out.end());
         return out;
+    }
+
+    // A child process that opens the store and runs `body` with the write end of a pipe; the
+    // read end comes back in `from_child`. The child never returns from here.
+    pid_t fork_writer(Prefs::Sync sync, int& from_child, const std::function<void(Prefs&, int)>& body) {
+        int fds[2];
+        if (pipe(fds) != 0) return -1;
+        pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            Prefs p;
+            if (!p.open(path_, sync)) _exit(2);
+            body(p, fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        from_child = fds[0];
+        return child;
     }
 
     fs::path dir_;
@@ -355,19 +374,153 @@ TEST_F(PrefsTest, MemoryStoreOnPurposeIsQuiet) {
     EXPECT_FALSE(fs::exists(":memory:"));
 }
 
+TEST_F(PrefsTest, AFramesSetsAreOneCommitAndReadsSeeThem) {
+    Prefs p;
+    ASSERT_TRUE(p.open(path_, Prefs::Sync::Full));
+    p.set_string("GoldNumber", "1");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto on_disk = [&](const char* key) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
+        std::string v = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "-";
+        sqlite3_finalize(st);
+        return v;
+    };
+    EXPECT_EQ(on_disk("GoldNumber"), "1") << "a set outside a frame is stored at once";
+
+    p.begin_frame();
+    p.set_string("GoldNumber", "2");
+    p.set_string("CurrentPlanetHP", "900");
+    p.remove("GoldNumber");
+    p.set_string("GoldNumber", "3");
+    EXPECT_EQ(p.get_string("GoldNumber"), "3");
+    EXPECT_EQ(p.get_string("CurrentPlanetHP"), "900");
+    EXPECT_EQ(on_disk("GoldNumber"), "1") << "nothing of the frame is stored before its end";
+    EXPECT_EQ(on_disk("CurrentPlanetHP"), "-");
+    EXPECT_TRUE(p.end_frame());
+    EXPECT_EQ(on_disk("GoldNumber"), "3");
+    EXPECT_EQ(on_disk("CurrentPlanetHP"), "900");
+
+    p.begin_frame();
+    p.clear_all();
+    p.set_int("All_Reward", 4);
+    EXPECT_TRUE(p.end_frame());
+    EXPECT_EQ(on_disk("GoldNumber"), "-");
+    EXPECT_EQ(on_disk("All_Reward"), "4");
+
+    p.begin_frame();
+    p.set_string("GoldNumber", "5");
+    EXPECT_TRUE(p.sync_to_disk()) << "going to the background stores the open frame";
+    EXPECT_EQ(on_disk("GoldNumber"), "5");
+    p.set_string("GoldNumber", "6");
+    p.close(); // and so does the exit
+    EXPECT_EQ(on_disk("GoldNumber"), "6");
+    sqlite3_close(db);
+    EXPECT_EQ(prefs_errors(), 0);
+}
+
+// A folder where the store's log and index cannot be made (read-only, or a full disk): the
+// player's values are read and kept for the run, and the file is never written over.
+TEST_F(PrefsTest, AStoreThatCannotBeWrittenKeepsItsValuesReadOnly) {
+    {
+        Prefs p;
+        ASSERT_TRUE(p.open(path_));
+        p.set_string("GoldNumber", "123456789012");
+        p.set_string("CurrentPlanetID", "1007");
+        p.set_int("guide", 31);
+    }
+    const std::string before = slurp(path_);
+    // Directories where SQLite wants its files: even root cannot create them there.
+    fs::create_directory(path_ + "-wal");
+    fs::create_directory(path_ + "-shm");
+    {
+        Prefs p;
+        EXPECT_FALSE(p.open(path_));
+        EXPECT_TRUE(p.in_memory());
+        EXPECT_EQ(p.get_string("GoldNumber"), "123456789012");
+        EXPECT_EQ(p.get_string("CurrentPlanetID"), "1007");
+        EXPECT_EQ(p.get_int("guide"), 31);
+        EXPECT_EQ(prefs_errors(), 1);
+        EXPECT_TRUE(eng::log_contains("read-only"));
+        p.begin_frame();
+        p.set_string("GoldNumber", "0");
+        p.set_string("CurrentPlanetID", "1001");
+        EXPECT_FALSE(p.end_frame());
+        EXPECT_EQ(p.get_string("GoldNumber"), "0") << "the run goes on with its own values";
+        p.clear_all();
+        EXPECT_FALSE(p.sync_to_disk());
+        EXPECT_EQ(prefs_errors(), 1) << "one line for the whole run";
+    }
+    EXPECT_EQ(slurp(path_), before) << "the player's file is left exactly as it was";
+    fs::remove(path_ + "-wal");
+    fs::remove(path_ + "-shm");
+    Prefs p;
+    ASSERT_TRUE(p.open(path_));
+    EXPECT_EQ(p.get_string("GoldNumber"), "123456789012");
+    EXPECT_EQ(p.get_string("CurrentPlanetID"), "1007");
+}
+
+// A power cut freezes the disk at any instant, without the process's help: the process is
+// stopped at random moments between and inside its frames and the store's files are copied as
+// they are (without the memory-mapped index, which a power cut takes too). Each copy must open
+// and hold one whole frame, at least the last one the process reported stored.
+TEST_F(PrefsTest, ACopyTakenAtAnyMomentHoldsAWholeFrame) {
+    constexpr int kKeys = 12;
+    int fds[1]; // the child's reports
+    pid_t child = fork_writer(Prefs::Sync::Full, fds[0], [](Prefs& p, int out) {
+        for (int frame = 1;; ++frame) {
+            p.begin_frame();
+            for (int k = 0; k < kKeys; ++k) p.set_string("GoldNumber" + std::to_string(k), std::to_string(frame));
+            p.set_int("frame", frame);
+            if (!p.end_frame()) _exit(3);
+            if (write(out, &frame, sizeof frame) != sizeof frame) _exit(4);
+        }
+    });
+    ASSERT_GT(child, 0);
+    int first = 0;
+    ASSERT_EQ(read(fds[0], &first, sizeof first), static_cast<ssize_t>(sizeof first)) << "the child stored nothing";
+    const fs::path copies = dir_ / "copies";
+    fs::create_directory(copies);
+    std::srand(static_cast<unsigned>(getpid()));
+    int last_reported = first, checked = 0;
+    for (int round = 0; round < 20; ++round) {
+        usleep(static_cast<useconds_t>(1000 + std::rand() % 15000));
+        ASSERT_EQ(kill(child, SIGSTOP), 0);
+        int st = 0;
+        ASSERT_EQ(waitpid(child, &st, WUNTRACED), child);
+        ASSERT_TRUE(WIFSTOPPED(st));
+        // what the child reported before it stopped is stored
+        for (int n = 0; fcntl(fds[0], F_SETFL, O_NONBLOCK) == 0 && read(fds[0], &n, sizeof n) == sizeof n;) last_reported = n;
+        const fs::path c = copies / std::to_string(round);
+        fs::create_directory(c);
+        for (const char* f : {"", "-wal"})
+            if (fs::exists(path_ + f)) fs::copy_file(path_ + f, (c / "prefs.sqlite3").string() + f);
+        kill(child, SIGCONT);
+
+        Prefs copy;
+        ASSERT_TRUE(copy.open((c / "prefs.sqlite3").string())) << "copy " << round;
+        int frame = copy.get_int("frame", -1);
+        EXPECT_GE(frame, last_reported) << "copy " << round << " lost a stored frame";
+        for (int k = 0; k < kKeys; ++k)
+            ASSERT_EQ(copy.get_int("GoldNumber" + std::to_string(k), -1), frame) << "copy " << round << " key " << k;
+        ++checked;
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    close(fds[0]);
+    EXPECT_EQ(checked, 20);
+    EXPECT_EQ(prefs_errors(), 0);
+}
+
 class PrefsKillTest : public PrefsTest, public ::testing::WithParamInterface<Prefs::Sync> {};
 
 // A process killed right after its last set keeps every value.
 TEST_P(PrefsKillTest, ValuesSurviveAKillRightAfterTheSet) {
     constexpr int kSets = 200;
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(fds[0]);
-        Prefs p;
-        if (!p.open(path_, GetParam())) _exit(2);
+    int fds[1]; // the child's reports
+    pid_t child = fork_writer(GetParam(), fds[0], [](Prefs& p, int out) {
         for (int i = 0; i < kSets; ++i)
             p.set_string("GoldNumber" + std::to_string(i), std::to_string(1000000000000000000LL + i));
         p.set_int("All_Reward", 77);
@@ -375,10 +528,10 @@ TEST_P(PrefsKillTest, ValuesSurviveAKillRightAfterTheSet) {
         p.remove("CurrentPlanetHP");
         p.set_string("GoldNumber0", "9223372036854775807");
         char marker = 'k';
-        if (write(fds[1], &marker, 1) != 1) _exit(3);
+        if (write(out, &marker, 1) != 1) _exit(3);
         for (;;) pause();
-    }
-    close(fds[1]);
+    });
+    ASSERT_GT(child, 0);
     char got = 0;
     ASSERT_EQ(read(fds[0], &got, 1), 1) << "the child did not finish its sets";
     kill(child, SIGKILL);

@@ -175,10 +175,22 @@ void FxBatch::mesh(const MeshPtr& m, const glm::mat4& model, const vec4& color, 
 
 // ------------------------------------------------------------------ list
 
+float FxList::fastest() const {
+    float f = ghosts_.empty() ? 0.0f : 1e9f;
+    for (const FxDrawable* d : items_) f = std::max(f, d->motion_speed());
+    return f;
+}
+
 void FxList::remove(FxDrawable* d) { items_.erase(std::remove(items_.begin(), items_.end(), d), items_.end()); }
 
 void FxList::adopt_trail(std::deque<TrailPoint> pts, const TrailStyle& style) {
     if (pts.size() < 2) return;
+    // Faded ones go here too, not only when a frame is drawn: a headless run draws none.
+    const double now = pts.back().time;
+    ghosts_.erase(std::remove_if(ghosts_.begin(), ghosts_.end(),
+                                 [now](const Ghost& g) { return now - g.pts.back().time > g.style.seconds; }),
+                  ghosts_.end());
+    if (ghosts_.size() >= kMaxGhosts) ghosts_.erase(ghosts_.begin());
     ghosts_.push_back(Ghost{std::move(pts), style});
 }
 
@@ -267,6 +279,14 @@ void FxTrail::on_destroy() {
         l->remove(this);
         l->adopt_trail(std::move(pts_), style());
     }
+}
+
+float FxTrail::motion_speed() const {
+    if (pts_.size() < 2) return 0.0f;
+    const TrailPoint& a = pts_[pts_.size() - 2];
+    const TrailPoint& c = pts_.back();
+    double dt = c.time - a.time;
+    return dt > 1e-6 ? float(glm::length(c.pos - a.pos) / dt) : 0.0f;
 }
 
 void FxTrail::draw_fx(FxBatch& b) {

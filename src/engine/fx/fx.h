@@ -45,6 +45,8 @@ class FxDrawable {
 public:
     virtual ~FxDrawable() = default;
     virtual void draw_fx(FxBatch& batch) = 0;
+    // How fast it moves on screen, world units a second (how often it must be drawn).
+    virtual float motion_speed() const { return 1e9f; }
 };
 
 struct TrailPoint {
@@ -62,12 +64,16 @@ struct TrailStyle {
 // The per-world list of effects and the trails left behind by destroyed nodes.
 class FxList {
 public:
+    // Fading trails of destroyed nodes kept at most; the oldest goes first.
+    static constexpr size_t kMaxGhosts = 64;
     void add(FxDrawable* d) { items_.push_back(d); }
     void remove(FxDrawable* d);
     void adopt_trail(std::deque<TrailPoint> pts, const TrailStyle& style);
     void build(FrameDraw& out, double time);
     size_t size() const { return items_.size(); }
     size_t ghost_count() const { return ghosts_.size(); }
+    // The fastest effect's speed (0 with none; fading trails count as fast).
+    float fastest() const;
 
 private:
     struct Ghost {
@@ -103,6 +109,7 @@ public:
     bool wants_update() const override { return false; }
     void draw_fx(FxBatch& batch) override;
     size_t point_count() const { return pts_.size(); }
+    float motion_speed() const override; // from the last two recorded points
     TrailStyle style() const { return TrailStyle{color, tail_color, width, seconds}; }
 
 private:

@@ -17,6 +17,7 @@ struct GlRenderStats {
     int uploads = 0;      // textures and meshes (re)uploaded last frame
     int textures = 0;     // alive on the GPU
     int meshes = 0;       // alive on the GPU
+    long redrawn_pixels = 0; // last frame; less than the target when only what changed was drawn
 };
 
 class GlRenderer final : public Renderer {
@@ -39,6 +40,13 @@ public:
     bool read_pixels(std::vector<uint8_t>& rgba, int& width, int& height) override;
     const char* name() const override { return "gl33"; }
     const GlRenderStats& stats() const;
+    // GL_RENDERER of the context ("llvmpipe (LLVM 15.0.6, 256 bits)" ...).
+    const std::string& driver_name() const;
+    // A rasteriser that runs on the CPU: no multisampling, and the backdrop is kept drawn.
+    bool software() const;
+    int samples() const; // multisampling in use, 0 = none
+    // The next frame is drawn whole instead of only where it changed.
+    void redraw_all();
 
 private:
     struct Impl;

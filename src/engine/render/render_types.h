@@ -2,6 +2,7 @@
 // What a frame hands to a renderer: CPU-side meshes and images plus an ordered list of draws.
 // The renderer uploads by id and re-uploads when the version changes; game code never sees GL.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -35,6 +36,11 @@ struct ImageData {
     std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
     bool smooth = true;        // linear filtering; false for pixel art
     bool repeat = false;       // wrap instead of clamp
+    bool mipmaps = true;       // smooth images drawn smaller than they are; off for glyph pages
+    // A generated image made on demand: a renderer that draws it has `make` run on a worker,
+    // fills in the pixels, uploads them and lets the CPU copy go again. Until then it has no
+    // pixels and its draws are left out. Empty for images given as pixels.
+    std::function<ImageData()> make;
 };
 
 using MeshPtr = std::shared_ptr<const MeshData>;

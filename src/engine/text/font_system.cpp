@@ -286,6 +286,7 @@ struct FontSystem::Impl {
         Page pg;
         pg.image = std::make_shared<ImageData>();
         pg.image->width = pg.image->height = kAtlasSize;
+        pg.image->mipmaps = false; // glyphs are drawn at their own size
         pg.image->rgba.resize(static_cast<size_t>(kAtlasSize) * kAtlasSize * 4u);
         for (size_t i = 0; i < pg.image->rgba.size(); i += 4) { // white, transparent: no dark fringes
             pg.image->rgba[i] = pg.image->rgba[i + 1] = pg.image->rgba[i + 2] = 255;

@@ -74,7 +74,8 @@ public:
     float line_height(float px);
 
     // Atlas pages so far; each is kAtlasSize square and gets a new version when glyphs are added.
-    static constexpr int kAtlasSize = 1024;
+    // A page holds the glyphs of a screen or two; more pages come as texts need them.
+    static constexpr int kAtlasSize = 512;
     std::vector<ImagePtr> atlas_pages() const;
     size_t glyph_count() const;
     // Forgets every glyph and starts new pages (after a language switch, say). Layouts made

@@ -143,7 +143,7 @@ void Image::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
     const float f = clamp01(fill_amount);
     vec2 wmin = mn, wmax = mx;
     if (fill_method == "radial360") {
-        ImagePtr masked = sys().radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise);
+        ImagePtr masked = sys().radial_fill(tex ? tex : white_image(), f, fill_origin, fill_clockwise, this);
         if (f <= 0.0f) return;
         emit_box(ctx, mn, mx, vec4(0, 0, 1, 1), masked, c, out);
         return;

@@ -500,7 +500,7 @@ std::shared_ptr<const Sprite> UiSystem::sprite(const std::string& name) {
     if (name.empty()) return nullptr;
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     std::shared_ptr<Sprite> sp;
-    if (ImagePtr lib = AssetLibrary::get().image(name)) {
+    if (ImagePtr lib = AssetLibrary::get().image_now(name)) { // a sprite needs its size now
         sp = std::make_shared<Sprite>();
         sp->image = lib;
         sp->size = vec2(float(lib->width), float(lib->height));
@@ -525,6 +525,7 @@ std::shared_ptr<const Sprite> UiSystem::sprite(const std::string& name) {
 
 ImagePtr UiSystem::greyscale(const ImagePtr& src) {
     if (!src) return nullptr;
+    if (src->rgba.empty()) return src; // no pixels here (made when first drawn)
     if (grey_.size() > 256 && !grey_.count(src->id)) grey_.clear(); // code-made pictures come and go
     GreyEntry& e = grey_[src->id];
     if (e.image && e.version == src->version) return e.image;
@@ -540,24 +541,39 @@ ImagePtr UiSystem::greyscale(const ImagePtr& src) {
     return e.image;
 }
 
-ImagePtr UiSystem::radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise) {
+ImagePtr UiSystem::radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise, const void* owner) {
     if (!src) return nullptr;
+    if (src->width <= 0 || src->height <= 0 || src->rgba.size() < size_t(src->width) * size_t(src->height) * 4)
+        return src; // no pixels to mask (yet)
     int step = int(std::lround(clamp01(fill) * 256.0f));
-    RadialKey key{src->id, step, origin & 3, clockwise};
-    if (auto it = radial_.find(key); it != radial_.end() && it->second) {
-        // a changed source (new version) gets a new mask
-        return it->second;
+    // A charging meter passes through every step: a copy per step would keep hundreds of
+    // pictures on both sides of the driver. One per picture, redrawn when the step changes.
+    RadialKey key{src->id, reinterpret_cast<uintptr_t>(owner), origin & 3, clockwise};
+    RadialMask& m = radial_[key];
+    if (m.img && m.step == step && m.src_version == src->version) return m.img;
+    if (radial_.size() > 64) { // pictures that come and go: start over rather than grow
+        radial_.clear();
+        return radial_fill(src, fill, origin, clockwise, owner);
     }
-    if (radial_.size() > 512) radial_.clear();
-    auto img = std::make_shared<ImageData>(*src);
-    img->id = next_render_id();
-    img->version = 1;
+    if (!m.img) {
+        m.img = std::make_shared<ImageData>();
+        m.img->version = 0;
+    }
+    ImageData& img = *m.img;
+    const uint64_t version = img.version + 1;
+    const uint64_t id = img.id;
+    img = *src;
+    img.id = id;
+    img.version = version;
+    img.make = nullptr;
+    m.step = step;
+    m.src_version = src->version;
     const float limit = float(step) / 256.0f * 6.2831853f;
     // start direction in image space (y down): bottom, right, top, left
     const float start[4] = {1.5707963f, 0.0f, -1.5707963f, 3.14159265f};
-    const float cx = img->width * 0.5f, cy = img->height * 0.5f;
-    for (int y = 0; y < img->height; ++y)
-        for (int x = 0; x < img->width; ++x) {
+    const float cx = img.width * 0.5f, cy = img.height * 0.5f;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
             float dx = float(x) + 0.5f - cx, dy = float(y) + 0.5f - cy;
             float a = std::atan2(dy, dx) - start[origin & 3];
             // clockwise on screen (y down) is increasing angle
@@ -568,12 +584,10 @@ ImagePtr UiSystem::radial_fill(const ImagePtr& src, float fill, int origin, bool
             // soft edge about one pixel wide at this radius
             float k = std::clamp((limit - a) * r + 0.5f, 0.0f, 1.0f);
             if (step >= 256) k = 1.0f;
-            uint8_t& alpha = img->rgba[(size_t(y) * img->width + x) * 4 + 3];
+            uint8_t& alpha = img.rgba[(size_t(y) * img.width + x) * 4 + 3];
             alpha = uint8_t(float(alpha) * k);
         }
-    ImagePtr out = img;
-    radial_[key] = out;
-    return out;
+    return m.img;
 }
 
 } // namespace eng::ui

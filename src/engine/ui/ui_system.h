@@ -85,8 +85,10 @@ public:
     std::shared_ptr<const Sprite> sprite(const std::string& name);
     float svg_raster_scale = 2.0f;
 
-    // Radial fill of a picture: cached masked copies, fill quantised to 1/256.
-    ImagePtr radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise);
+    // Radial fill of a picture, quantised to 1/256: one masked copy per owner (the image that
+    // shows it), picture and start, redrawn (a new version, uploaded into the same texture)
+    // when the fill changes.
+    ImagePtr radial_fill(const ImagePtr& src, float fill, int origin, bool clockwise, const void* owner = nullptr);
     // A grey copy of a picture (disabled looks), made once per picture and version.
     ImagePtr greyscale(const ImagePtr& src);
 
@@ -112,14 +114,20 @@ private:
     std::unordered_map<std::string, std::shared_ptr<const Sprite>> sprites_;
     struct RadialKey {
         uint64_t id;
-        int step, origin;
+        uintptr_t owner;
+        int origin;
         bool cw;
-        bool operator==(const RadialKey& o) const { return id == o.id && step == o.step && origin == o.origin && cw == o.cw; }
+        bool operator==(const RadialKey& o) const { return id == o.id && owner == o.owner && origin == o.origin && cw == o.cw; }
     };
     struct RadialHash {
-        size_t operator()(const RadialKey& k) const { return std::hash<uint64_t>()(k.id * 1315423911u + uint64_t(k.step) * 31 + uint64_t(k.origin) * 7 + k.cw); }
+        size_t operator()(const RadialKey& k) const { return std::hash<uint64_t>()(k.id * 1315423911u + uint64_t(k.owner) * 31 + uint64_t(k.origin) * 7 + k.cw); }
     };
-    std::unordered_map<RadialKey, ImagePtr, RadialHash> radial_;
+    struct RadialMask {
+        std::shared_ptr<ImageData> img;
+        int step = -1;
+        uint64_t src_version = 0;
+    };
+    std::unordered_map<RadialKey, RadialMask, RadialHash> radial_;
 };
 
 UiSystem& system(World& w);

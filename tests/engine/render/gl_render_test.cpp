@@ -2,12 +2,16 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/procgen/mesh_gen.h"
+#include "engine/render_components.h"
 #include "engine/procgen/planet_draw.h"
 #include "engine/text/font_system.h"
 #include "engine/render/gl_fixture.h"
@@ -235,6 +239,123 @@ TEST_F(GlQuads, QuadsSharingATextureGoOutInOneBatch) {
     EXPECT_EQ(gl->stats().quad_batches, 1);
     draw(alternating);
     EXPECT_EQ(gl->stats().quad_batches, 300);
+}
+
+// ---- generated images -------------------------------------------------------------------
+
+// A generated image is made only when a renderer draws it, once per name, off the main thread;
+// its draws wait for it, and its CPU copy goes once it is on the GPU.
+TEST_F(GlScene, GeneratedImagesAreMadeWhenFirstDrawnAndKeptOnlyOnTheGpu) {
+    auto& lib = eng::AssetLibrary::get();
+    static std::atomic<int> made{0};
+    static std::thread::id maker;
+    lib.add_image_generator("test_pattern", [](const std::string& arg) {
+        ++made;
+        maker = std::this_thread::get_id();
+        auto img = std::make_shared<eng::ImageData>();
+        *img = *solid(16, 8, {0, uint8_t(std::atoi(arg.c_str())), 0, 255});
+        return img;
+    });
+    made = 0;
+    eng::ImagePtr a = lib.image("test_pattern:200");
+    EXPECT_EQ(lib.image("test_pattern:200"), a) << "one handle per name";
+    EXPECT_EQ(made, 0) << "asking for the handle makes nothing (a headless run stops here)";
+    ASSERT_TRUE(a->make);
+
+    eng::FrameDraw f = frame();
+    f.clear_color = {0, 0, 0, 1};
+    f.camera = camera_for(f.width, f.height);
+    eng::MeshDraw d;
+    d.mesh = std::make_shared<eng::MeshData>(eng::procgen::make_uv_sphere(8, 12, 1.0f));
+    d.texture = a;
+    d.lit = false;
+    f.meshes.push_back(d);
+    Shot s = draw(f);
+    for (int i = 0; i < 500 && s.at(f.width / 2, f.height / 2).g < 150; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        s = draw(f);
+    }
+    EXPECT_GT(s.at(f.width / 2, f.height / 2).g, 150) << "the sphere shows once its map is made";
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(maker, std::this_thread::get_id()) << "made on the worker, not on the drawing thread";
+    EXPECT_TRUE(a->rgba.empty()) << "the CPU copy is let go after the upload";
+    EXPECT_EQ(a->width, 16);
+    for (int i = 0; i < 5; ++i) draw(f);
+    EXPECT_EQ(made, 1) << "made once while it stays on the GPU";
+    lib.clear_cache();
+}
+
+// ---- drawing only what changed -----------------------------------------------------------
+
+// A CPU rasteriser keeps the last picture and draws again only where draws changed; every
+// frame of a sequence with moving, appearing, vanishing and reordered draws must come out as
+// the same frame drawn whole.
+TEST_F(GlScene, RedrawingOnlyWhatChangedGivesTheWholeFrame) {
+    eng::FrameDraw base = frame();
+    const int w = base.width, h = base.height;
+    base.camera = camera_for(w, h, 12.0f);
+    base.background = std::make_shared<eng::ImageData>(eng::procgen::make_starfield(w, h, 4));
+    auto sphere = std::make_shared<eng::MeshData>(eng::procgen::make_uv_sphere(12, 24, 1.0f));
+    auto red = solid(4, 4, {220, 40, 30, 255}), blue = solid(4, 4, {40, 60, 230, 160});
+    auto ball = [&](glm::vec3 at, float size, eng::Blend blend) {
+        eng::MeshDraw d;
+        d.mesh = sphere;
+        d.texture = blend == eng::Blend::Opaque ? red : blue;
+        d.model = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(size));
+        d.blend = blend;
+        d.depth_write = blend == eng::Blend::Opaque;
+        d.rim = 0.6f;
+        return d;
+    };
+    auto box = [&](glm::vec2 at, glm::vec4 c, float rot = 0.0f) {
+        eng::QuadDraw q;
+        q.pos = at;
+        q.size = {60, 30};
+        q.color = c;
+        q.rotation = rot;
+        return q;
+    };
+    std::vector<eng::FrameDraw> frames;
+    for (int i = 0; i < 6; ++i) {
+        eng::FrameDraw f = base;
+        float t = static_cast<float>(i);
+        f.meshes.push_back(ball({-1.5f + 0.4f * t, 0.0f, 0.0f}, 1.0f, eng::Blend::Opaque)); // moves
+        f.meshes.push_back(ball({1.5f, 2.0f, 0.0f}, 0.6f, eng::Blend::Opaque));             // stays
+        if (i % 2 == 0) f.meshes.push_back(ball({0.0f, -2.0f, -0.5f}, 0.8f, eng::Blend::Alpha)); // blinks
+        f.overlay.push_back(box({10, 10}, {1, 1, 1, 0.8f}));                                // stays
+        f.overlay.push_back(box({20.0f + 15.0f * t, 200}, {0.2f, 1, 0.3f, 0.7f}, 0.3f * t)); // turns
+        // two overlapping quads that swap their order
+        eng::QuadDraw a = box({100, 400}, {1, 0, 0, 0.6f}), b = box({120, 410}, {0, 0, 1, 0.6f});
+        if (i % 3 == 1) std::swap(a, b);
+        f.overlay.push_back(a);
+        f.overlay.push_back(b);
+        frames.push_back(std::move(f));
+    }
+    frames.push_back(frames[2]);
+    frames.back().camera = camera_for(w, h, 11.0f); // a camera move touches everything
+    frames.push_back(frames.back());              // and a frame that changes nothing
+
+    for (size_t i = 0; i < frames.size(); ++i) {
+        Shot part = draw(frames[i]);
+        if (i > 0 && gl->software() && i + 2 != frames.size())
+            EXPECT_LT(gl->stats().redrawn_pixels, long(w) * h) << "frame " << i << " was drawn whole";
+        gl->redraw_all();
+        Shot whole = draw(frames[i]);
+        ASSERT_EQ(part.rgba.size(), whole.rgba.size());
+        size_t differing = 0;
+        int x0 = w, y0 = h, x1 = -1, y1 = -1;
+        for (size_t k = 0; k < part.rgba.size(); ++k)
+            if (part.rgba[k] != whole.rgba[k]) {
+                ++differing;
+                int px = static_cast<int>(k / 4) % w, py = static_cast<int>(k / 4) / w;
+                x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+            }
+        EXPECT_EQ(differing, 0u) << "frame " << i << ": differs within " << x0 << "," << y0 << " - " << x1 << "," << y1;
+    }
+    if (gl->software()) {
+        draw(frames.back());
+        EXPECT_EQ(gl->stats().redrawn_pixels, 0) << "an unchanged frame draws nothing";
+    }
 }
 
 // ---- GPU object cache -----------------------------------------------------------------------
