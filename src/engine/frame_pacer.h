@@ -4,8 +4,8 @@
 // rate; only drawing slows down, as phone games do to save power: after a few seconds with no
 // input and nothing flying the window draws every fourth step (14 frames a second at 55 steps:
 // the planet turns a pixel or two a frame); while only slow things cross (airships) every second
-// (27 a second, so a crossing ship still glides); input, missiles and blasts bring back every step at once. On a CPU rasteriser
-// that keeps the untouched screen near a quarter of one core. Headless runs do not use it.
+// (27 a second, so a crossing ship still glides); input, missiles and blasts bring back every
+// step at once. On a CPU rasteriser that keeps the untouched screen near a quarter of one core. Headless runs do not use it.
 namespace eng {
 
 class World;
