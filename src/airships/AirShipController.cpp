@@ -2,21 +2,23 @@
 
 #include "airships/AirShipGroupConfig.h"
 #include "airships/AirShipView.h"
-#include "airships/AirshipSeams.h"
 #include "app/report.h"
 #include "combat/PlanetMaterialConfig.h"
+#include "combat/RocketView.h"
 #include "core/PlayerDataManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
 
 using DataStruct::Buff_Type;
 
 AirShipController* AirShipController::_instance = nullptr;
+eng::Signal<int> AirShipController::IsFindAirShip;
 
 static eng::TypeBuilder<AirShipController> reg("AirShipController", [](auto& t) {
     t.field("is_CreateAirship", &AirShipController::is_CreateAirship)
@@ -69,34 +71,6 @@ const DataStruct::DynamicPlanentDataStruct* current_planet() {
     return PlanentDataMaganer::_instance ? &PlanentDataMaganer::_instance->used_planet_data : nullptr;
 }
 
-// Combat resumes on a new planet: the scheduler comes back with that planet's rates, and the
-// ships the player's switches ask for arrive with it. Chained once onto the planet change.
-void install_planet_hooks() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto prev_resume = PlanetMaterialConfig::on_resume_combat;
-    PlanetMaterialConfig::on_resume_combat = [prev_resume] {
-        if (prev_resume) prev_resume();
-        if (auto* c = AirShipController::_instance) {
-            c->set_enabled(true);
-            c->UpdateAirShipState();
-        }
-    };
-    auto prev_ships = PlanetMaterialConfig::on_arrival_ships;
-    PlanetMaterialConfig::on_arrival_ships = [prev_ships] {
-        if (prev_ships) prev_ships();
-        auto* c = AirShipController::_instance;
-        auto* p = PlayerDataManager::_instance;
-        if (!c || !p) return;
-        if (p->Is_ShowBoss) c->CreateWarShip();
-        if (p->Is_ShowGroup)
-            for (int i = 0; i < 3; ++i) c->CreateAirShipGroup();
-        if (p->Is_ShowTransport)
-            for (int i = 0; i < 3; ++i) c->CreateTransportShip();
-    };
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ lifecycle
@@ -104,8 +78,31 @@ void install_planet_hooks() {
 void AirShipController::awake() {
     _instance = this;
     AirshipStats::get().reset();
-    AirShipView::InstallRocketHooks();
-    install_planet_hooks();
+    // How the missiles meet the ships.
+    RocketView::AirShipType.connect(*this, [](const eng::Node& ship, std::optional<int>& kind) {
+        if (auto* v = ship.get_component<AirShipView>(); v && !kind) kind = v->_as_type;
+    });
+    RocketView::AirShipSize.connect(*this, [](const eng::Node& ship, std::optional<int>& size) {
+        if (auto* v = AirShipView::Of(ship); v && !size) size = v->size_class();
+    });
+    RocketView::AirShipHit.connect(*this, [](eng::Node& ship, float delta, int kind, const eng::vec3& point, bool critical) {
+        if (auto* v = AirShipView::Of(ship)) v->changeBloodNum(delta, kind, point, critical);
+    });
+    // Combat resumes on a new planet: back with that planet's rates, and the ships the player's
+    // switches ask for arrive with it.
+    PlanetMaterialConfig::combat_resumed.connect(*this, [this] {
+        set_enabled(true);
+        UpdateAirShipState();
+    });
+    PlanetMaterialConfig::arrival_ships.connect(*this, [this] {
+        auto* p = PlayerDataManager::_instance;
+        if (!p) return;
+        if (p->Is_ShowBoss) CreateWarShip();
+        if (p->Is_ShowGroup)
+            for (int i = 0; i < 3; ++i) CreateAirShipGroup();
+        if (p->Is_ShowTransport)
+            for (int i = 0; i < 3; ++i) CreateTransportShip();
+    });
 }
 
 void AirShipController::start() { UpdateAirShipState(); }
@@ -182,7 +179,7 @@ AirShipView* AirShipController::Spawn(int ID, int as_type, const eng::vec3& pos,
     view->setAirShipData(ID);
     ++AirshipStats::get().spawned[size_t(as_type)];
     // Sightings go by the model's collection ID, never the row ID.
-    if (AirshipSeams::IsFindAirShip) AirshipSeams::IsFindAirShip(std::atoi(row->Key.c_str()));
+    IsFindAirShip.emit(std::atoi(row->Key.c_str()));
     return view;
 }
 
@@ -209,8 +206,8 @@ void AirShipController::CreateWarShip() {
         IS_Boss = false;
         return;
     }
-    if (AirshipSeams::PlayLoop) AirshipSeams::PlayLoop("MUSICBIGWARPSHIP", true);
-    if (AirshipSeams::PauseBackMusic) AirshipSeams::PauseBackMusic(true);
+    services::sound().play_loop("MUSICBIGWARPSHIP");
+    services::sound().pause_music(true);
 }
 
 void AirShipController::CreateTransportShip() {

@@ -8,6 +8,7 @@
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 #include "tables/table_reader.h"
 
 namespace eng {
@@ -54,6 +55,10 @@ public:
 
     // Turns the scheduler off and clears the warship queue (the planet's destruction).
     void StopAll();
+
+    // Galaxy map: a ship of that model key was seen (IsFindAirShip); sightings go by the model's
+    // collection key, never the row ID.
+    static eng::Signal<int> IsFindAirShip;
 
 private:
     // The common spawn steps; null when the row or its template is missing.

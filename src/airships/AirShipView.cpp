@@ -5,7 +5,6 @@
 
 #include "airships/AirShipController.h"
 #include "airships/AirShipGroupConfig.h"
-#include "airships/AirshipSeams.h"
 #include "airships/ShipBlood.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
@@ -18,11 +17,20 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/guide.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
 #include "ui/UIManagerData.h"
 
 using DataStruct::Event_Type;
+
+eng::Signal<int, std::optional<int>&> AirShipView::AirShipState;
+eng::Signal<int> AirShipView::AddAirShipIllustrated;
+eng::Signal<int> AirShipView::GrantHandbookChest;
+eng::Signal<int, const eng::vec3&> AirShipView::GrantCommonChest;
+eng::Signal<std::vector<float>&> AirShipView::IncomeMultipliers;
+eng::Signal<Event_Type> AirShipView::CountEvent;
 
 static eng::TypeBuilder<AirShipView> reg("AirShipView", [](auto& t) {
     t.field("_ari_time", &AirShipView::_ari_time)
@@ -58,13 +66,11 @@ eng::Node* spawn_effect(const std::string& resource, const eng::vec3& pos, eng::
     return fx;
 }
 
-void sound(const char* name) {
-    if (AirshipSeams::PlaySound) AirshipSeams::PlaySound(name);
-}
+void sound(const char* name) { services::sound().play(name); }
 
 void end_warship_sound() {
-    if (AirshipSeams::StopSound) AirshipSeams::StopSound("MUSICBIGWARPSHIP");
-    if (AirshipSeams::PauseBackMusic) AirshipSeams::PauseBackMusic(false);
+    services::sound().stop("MUSICBIGWARPSHIP");
+    services::sound().pause_music(false);
 }
 
 // The warship slot is free again; a queued warship follows at once.
@@ -88,23 +94,7 @@ AirShipView* AirShipView::Of(const eng::Node& n) {
     return nullptr;
 }
 
-void AirShipView::InstallRocketHooks() {
-    RocketView::AirShipType = [](const eng::Node& ship) {
-        auto* v = ship.get_component<AirShipView>();
-        return v ? v->_as_type : 1;
-    };
-    RocketView::AirShipSize = [](const eng::Node& ship) {
-        auto* v = Of(ship);
-        return v ? v->size_class() : 0;
-    };
-    RocketView::AirShipHit = [](eng::Node& ship, float delta, int kind, const eng::vec3& point, bool critical) {
-        if (auto* v = Of(ship)) v->changeBloodNum(delta, kind, point, critical);
-    };
-}
-
 // ------------------------------------------------------------------ lifecycle
-
-void AirShipView::awake() { InstallRocketHooks(); }
 
 void AirShipView::start() {
     auto* player = PlayerDataManager::_instance;
@@ -222,7 +212,7 @@ void AirShipView::SetVisible(bool on) {
 void AirShipView::MoveStart() { SetVisible(true); }
 
 void AirShipView::AirshipInLastPos() {
-    if (AirshipSeams::StartGuide) AirshipSeams::StartGuide(14, &node());
+    services::guide(14, &node());
 }
 
 void AirShipView::CreateAirShipGroup() {
@@ -265,8 +255,9 @@ float AirShipView::ComputeDamage(float amount, int /*source*/) const {
 
 int64_t AirShipView::ComputeIncome(int64_t gold, int source) const {
     int64_t g = BuffChain::AirshipGold(gold, is_warship(), source);
-    if (AirshipSeams::IncomeMultipliers)
-        for (float m : AirshipSeams::IncomeMultipliers()) g = BuffChain::RoundHalfEvenI64(float(g) * m);
+    std::vector<float> multiples;
+    IncomeMultipliers.emit(multiples);
+    for (float m : multiples) g = BuffChain::RoundHalfEvenI64(float(g) * m);
     return g;
 }
 
@@ -277,13 +268,13 @@ bool AirShipView::has_landing() const {
     return false;
 }
 
-void AirShipView::CountEvent(bool destroyed) {
+void AirShipView::ReportEvent(bool destroyed) {
     Event_Type kind = Event_Type::NULL_;
     if (_as_type == 0 && has_landing()) kind = destroyed ? Event_Type::RESCUE_MODULE_BOOM : Event_Type::RESCUE_MODULE_NO_BOOM;
     else if (_as_type == 3) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
     else if (_as_type == 4) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
     else if (_as_type == 5) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
-    if (kind != Event_Type::NULL_ && AirshipSeams::CountEvent) AirshipSeams::CountEvent(kind);
+    if (kind != Event_Type::NULL_) CountEvent.emit(kind);
 }
 
 void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& point, bool critical) {
@@ -304,7 +295,7 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     if (_new_bloodNum >= 0.0f || is_over) return;
     is_over = true;
     ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, 5))];
-    CountEvent(true);
+    ReportEvent(true);
     eng::vec3 where = node().position();
     int key = std::atoi(row.Key.c_str());
 
@@ -314,14 +305,14 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     if (gold > 0)
         if (auto* ui = UIManagerData::_instance) ui->GetRewards(point, gold, critical, 1);
 
-    if (!AirshipSeams::AirShipState || AirshipSeams::AirShipState(key) != 2) {
-        if (AirshipSeams::GrantHandbookChest) AirshipSeams::GrantHandbookChest(key);
-    }
-    if (AirshipSeams::AddAirShipIllustrated) AirshipSeams::AddAirShipIllustrated(key);
+    std::optional<int> state;
+    AirShipState.emit(key, state);
+    if (state.value_or(0) != 2) GrantHandbookChest.emit(key);
+    AddAirShipIllustrated.emit(key);
 
     if (_as_type == 3 || _as_type == 4) {
         int chest = row.GetRewardChestID();
-        if (chest > 0 && AirshipSeams::GrantCommonChest) AirshipSeams::GrantCommonChest(chest, where);
+        if (chest > 0) GrantCommonChest.emit(chest, where);
     }
     if (_as_type == 3) {
         end_warship_sound();
@@ -338,7 +329,7 @@ void AirShipView::MoveCompleteOut() {
         end_warship_sound();
         release_warship(true);
     }
-    CountEvent(false);
+    ReportEvent(false);
     eng::log("MoveCompleteOut");
     world().destroy(&node());
 }

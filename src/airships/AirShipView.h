@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 #include "tables/DataStruct.h"
 
 namespace eng {
@@ -43,14 +46,28 @@ public:
     // The ship's kill explosion and end, by size (boss death for 2 and up).
     void Explode();
 
-    void awake() override;
     void start() override;
     bool wants_update() const override { return false; }
 
-    // Points the missiles' airship hooks at this class (kind, size, hits).
-    static void InstallRocketHooks();
     // The view of an airship node hit by a missile (its own, or the nearest parent's).
     static AirShipView* Of(const eng::Node& n);
+
+    // ---- what a ship tells the systems around it (each listens from its own files)
+    // Galaxy map: the collection state of that model key (2: destroyed before); unanswered: 0.
+    static eng::Signal<int, std::optional<int>&> AirShipState;
+    // Galaxy map: mark that model destroyed (state 2).
+    static eng::Signal<int> AddAirShipIllustrated;
+    // Chests: an illustrated chest for a first kill of that model (AddHandbookChest(3, key)) and
+    // its icon flying into the chest bar from the zero position.
+    static eng::Signal<int> GrantHandbookChest;
+    // Chests: a common chest from a warship or transport ship (AddCommonChest), its icon flying
+    // into the chest bar from that world point.
+    static eng::Signal<int, const eng::vec3&> GrantCommonChest;
+    // Chests: each running income chest (kinds 4 and 5, not overdue) adds its reward_multiple,
+    // in list order.
+    static eng::Signal<std::vector<float>&> IncomeMultipliers;
+    // Planet events: one more of that count.
+    static eng::Signal<DataStruct::Event_Type> CountEvent;
 
 private:
     bool FlyPath(const std::string& path, float seconds, bool reversed, const char* on_complete,
@@ -62,7 +79,7 @@ private:
     void GroupFlight();
     void SetVisible(bool on);
     void BossDeath();
-    void CountEvent(bool destroyed);
+    void ReportEvent(bool destroyed);
     eng::Routine Sparks();
     bool has_landing() const;
 };

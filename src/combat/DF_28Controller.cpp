@@ -40,19 +40,22 @@ static eng::TypeBuilder<DF_28Controller> reg("DF_28Controller", [](auto& t) {
         .order(25);
 });
 
-std::function<bool(const std::string&, float&, float&)> DF_28Controller::OwnedDFData;
-std::function<std::string()> DF_28Controller::RandomOwnedDF;
+eng::Signal<const std::string&, std::optional<DF_28Controller::OwnedDF>&> DF_28Controller::OwnedDFData;
+eng::Signal<std::string&> DF_28Controller::RandomOwnedDF;
 
-void DF_28Controller::ResetHooks() {
-    OwnedDFData = [](const std::string&, float&, float&) { return false; };
-    RandomOwnedDF = [] { return std::string(); };
+std::optional<DF_28Controller::OwnedDF> DF_28Controller::owned(const std::string& key) {
+    std::optional<OwnedDF> out;
+    OwnedDFData.emit(key, out);
+    return out;
+}
+
+std::string DF_28Controller::random_owned() {
+    std::string key;
+    RandomOwnedDF.emit(key);
+    return key;
 }
 
 namespace {
-
-struct HookInit {
-    HookInit() { DF_28Controller::ResetHooks(); }
-} hook_init;
 
 // The first tutorial steps teach the single tap: no charging until step 4.
 bool tutorial_blocks_charging() {
@@ -66,7 +69,7 @@ bool tutorial_blocks_charging() {
 
 RocketView* rocket_of(eng::Node* n) { return n ? n->get_component<RocketView>() : nullptr; }
 
-bool is_group(const eng::Node& ship) { return RocketView::AirShipType && RocketView::AirShipType(ship) == 2; }
+bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == 2; }
 
 } // namespace
 
@@ -140,7 +143,7 @@ void DF_28Controller::ShootOneDF(const eng::vec2& screen_pos) {
         CreateDfObjAriship(DF_Rocket_Finger, *target);
         if (Is_double_DF) CreateDfObjAriship(DF_Rocket_Finger, *target);
         if (Is_other_DF) {
-            std::string key = RandomOwnedDF ? RandomOwnedDF() : std::string();
+            std::string key = random_owned();
             if (!key.empty()) CreateDfObjAriship("Prefab/Rocket/" + key, *target);
         }
         return;
@@ -157,7 +160,7 @@ void DF_28Controller::ShootOneDF(const eng::vec2& screen_pos) {
     CreateDFObjPlanet(DF_Rocket_Finger);
     if (Is_double_DF) CreateDFObjPlanet(DF_Rocket_Finger);
     if (Is_other_DF) {
-        std::string key = RandomOwnedDF ? RandomOwnedDF() : std::string();
+        std::string key = random_owned();
         if (!key.empty()) CreateDFObjPlanet("Prefab/Rocket/" + key);
     }
 }
@@ -192,7 +195,10 @@ void DF_28Controller::FireVolley(const eng::vec2& screen_pos, int count) {
 
 void DF_28Controller::ComputeDFData() {
     float attack = 0.0f, aoe = 0.0f;
-    if (!(OwnedDFData && OwnedDFData(_manual_DF_ID, attack, aoe))) {
+    if (std::optional<OwnedDF> own = owned(_manual_DF_ID)) {
+        attack = own->attack;
+        aoe = own->aoe;
+    } else {
         const DataStruct::DFDataStruct* row = ReadDFData::_instance ? ReadDFData::_instance->GetData(_manual_DF_ID, 1) : nullptr;
         if (row) {
             attack = row->ATK;

@@ -12,9 +12,9 @@
 #include "ui/UIManagerData.h"
 
 PlanetMaterialConfig* PlanetMaterialConfig::_Instance = nullptr;
-std::function<void()> PlanetMaterialConfig::on_resume_combat;
-std::function<void()> PlanetMaterialConfig::on_arrival_ships;
-std::function<void()> PlanetMaterialConfig::on_arrival_screens;
+eng::Signal<> PlanetMaterialConfig::combat_resumed;
+eng::Signal<> PlanetMaterialConfig::arrival_ships;
+eng::Signal<> PlanetMaterialConfig::arrival_screens;
 
 static eng::TypeBuilder<PlanetMaterialConfig> reg("PlanetMaterialConfig", [](auto& t) {
     t.field("_create_planet", &PlanetMaterialConfig::_create_planet)
@@ -88,15 +88,15 @@ void PlanetMaterialConfig::ResumeCombat() {
             launcher->set_enabled(true);
             launcher->IS_Shooting = true;
         }
-    if (on_resume_combat) on_resume_combat();
+    combat_resumed.emit();
 }
 
 void PlanetMaterialConfig::MoveCompleteIn() {
     eng::log("MoveCompleteIn");
     ++planets_arrived;
     ResumeCombat();
-    if (on_arrival_ships) on_arrival_ships();
-    if (on_arrival_screens) on_arrival_screens();
+    arrival_ships.emit();
+    arrival_screens.emit();
     if (auto* ui = UIManagerData::_instance) {
         ui->NextPlanet_An();
         // the next planet's success screen may open again

@@ -1,12 +1,12 @@
 #pragma once
 // Makes new planets: clones the planet template off screen, gives it a new look and people, moves
 // it in and resumes combat when it arrives. Holds the list of planet looks.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "combat/planet_looks.h"
 #include "engine/component.h"
+#include "engine/signal.h"
 
 class PlanetMaterialConfig : public eng::Component {
 public:
@@ -23,14 +23,13 @@ public:
     const PlanetConfigStruct::PlanetConfig* FindLook(const std::string& planet_id) const;
 
     // Combat restarts (on arrival of a new planet, and when the player stays on a destroyed one):
-    // the manual launcher is switched on here; the airship scheduler and the auto launchers hook
-    // in here when they exist.
+    // the manual launcher is switched on here; the airship scheduler and the auto launchers listen.
     static void ResumeCombat();
-    static std::function<void()> on_resume_combat;
-    // The scheduler's warship, groups and transports on arrival (player switches Is_Show*).
-    static std::function<void()> on_arrival_ships;
-    // Arrival hooks of screens that come later (skill buttons, tutorial steps 11, 30, 41).
-    static std::function<void()> on_arrival_screens;
+    static eng::Signal<> combat_resumed;
+    // A new planet has arrived: the scheduler's warship, groups and transports (player switches
+    // Is_Show*), then the screens (skill buttons, tutorial steps 11, 30, 41).
+    static eng::Signal<> arrival_ships;
+    static eng::Signal<> arrival_screens;
 
     int planets_arrived = 0;
 

@@ -39,7 +39,13 @@ const DataStruct::DynamicPlanentDataStruct* row() {
 }
 } // namespace
 
-void PlanetView::awake() { _Instance = this; }
+void PlanetView::awake() {
+    _Instance = this;
+    // The offline settlement counts the people of one blast on the planet in play.
+    PlayerDataManager::offline_blast.connect(*this, [this](float range, std::optional<int>& killed) {
+        if (_Instance == this && !killed) killed = ComputePeopleDamage(range);
+    });
+}
 
 void PlanetView::on_destroy() {
     if (_Instance == this) _Instance = nullptr;

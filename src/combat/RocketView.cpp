@@ -22,21 +22,23 @@ static eng::TypeBuilder<RocketView> reg("RocketView", [](auto& t) {
         .order(30);
 });
 
-std::function<int(const eng::Node&)> RocketView::AirShipType;
-std::function<int(const eng::Node&)> RocketView::AirShipSize;
-std::function<void(eng::Node&, float, int, const eng::vec3&, bool)> RocketView::AirShipHit;
+eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipType;
+eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipSize;
+eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> RocketView::AirShipHit;
 
-void RocketView::ResetAirShipHooks() {
-    AirShipType = [](const eng::Node&) { return 1; };
-    AirShipSize = [](const eng::Node&) { return 0; };
-    AirShipHit = [](eng::Node&, float, int, const eng::vec3&, bool) {};
+int RocketView::airship_type(const eng::Node& airship) {
+    std::optional<int> kind;
+    AirShipType.emit(airship, kind);
+    return kind.value_or(1);
+}
+
+int RocketView::airship_size(const eng::Node& airship) {
+    std::optional<int> size;
+    AirShipSize.emit(airship, size);
+    return size.value_or(0);
 }
 
 namespace {
-
-struct HookInit {
-    HookInit() { RocketView::ResetAirShipHooks(); }
-} hook_init;
 
 // The sound manager plays effects by name once it exists; every missile sound goes through here.
 void PlayEffectSound(const char* name) { (void)name; }
@@ -49,7 +51,7 @@ const char* RandomAutoSound() {
 
 bool is_gone(const eng::Ref<eng::Node>& r) { return !r || r->destroying(); }
 
-bool is_group(const eng::Node& ship) { return RocketView::AirShipType && RocketView::AirShipType(ship) == 2; }
+bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == 2; }
 
 eng::Node* planet_body() {
     auto& w = eng::world();
@@ -175,8 +177,8 @@ void RocketView::on_trigger_enter(eng::Collider& other) {
         exploded_ = true;
         eng::log("tag:AirShip");
         eng::vec3 pos = node().position();
-        if (RocketView::AirShipHit) RocketView::AirShipHit(hit, -_attack, _type, pos, Is_double);
-        AirShipEffects(RocketView::AirShipSize ? RocketView::AirShipSize(hit) : 0);
+        AirShipHit.emit(hit, -_attack, _type, pos, Is_double);
+        AirShipEffects(airship_size(hit));
         world().destroy(&node());
     }
 }

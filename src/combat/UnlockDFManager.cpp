@@ -15,12 +15,13 @@
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/BuffChain.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
 
 UnlockDFManager* UnlockDFManager::_instance = nullptr;
 bool UnlockDFManager::debug_enabled = false;
-std::function<void(bool)> UnlockDFManager::SetNewPriceShow;
+eng::Signal<bool> UnlockDFManager::SetNewPriceShow;
 std::function<void(const std::string&, const std::string&, const std::string&)> UnlockDFManager::AnalyticsEvent;
 
 // After the planet (the offline settlement needs it) and before the HUD, whose first-frame
@@ -35,7 +36,6 @@ static eng::TypeBuilder<UnlockDFManager> reg("UnlockDFManager", [](auto& t) {
 });
 
 void UnlockDFManager::ResetHooks() {
-    SetNewPriceShow = [](bool) {};
     AnalyticsEvent = [](const std::string& event, const std::string& label, const std::string& value) {
         eng::log("analytics " + event + " " + label + "=" + value);
     };
@@ -63,19 +63,6 @@ void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {
     c.CurrentKey = row.Key;
 }
 
-// Combat resumes on a new planet (or on the destroyed one the player stays on): the launchers
-// fire again. Chained once onto the planet change.
-void install_resume_hook() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto prev = PlanetMaterialConfig::on_resume_combat;
-    PlanetMaterialConfig::on_resume_combat = [prev] {
-        if (prev) prev();
-        if (auto* m = UnlockDFManager::_instance) m->RestartShootUnlockDF();
-    };
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- life
@@ -87,33 +74,32 @@ void UnlockDFManager::awake() {
     GuideDataStructs.clear();
     is_guide = false;
     orbit::report_counter("auto_missiles_launched"); // listed even when nothing fired
-    install_resume_hook();
 
+    // Combat resumes on a new planet (or on the destroyed one the player stays on): fire again.
+    PlanetMaterialConfig::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
     // The manual launcher borrows the player's level of its own kind and picks extra kinds here.
-    DF_28Controller::OwnedDFData = [](const std::string& key, float& attack, float& aoe) {
-        auto* m = _instance;
-        auto* c = m ? m->GetDFData(key) : nullptr;
-        if (!c) return false;
-        attack = c->CurrentAttack;
-        aoe = c->CurrentAOE;
-        return true;
-    };
-    DF_28Controller::RandomOwnedDF = [] { return _instance ? _instance->GetRandomDFData() : std::string(); };
-    PlayerDataManager::offline_launchers = [] {
-        std::vector<PlayerDataManager::OfflineLauncher> out;
-        if (auto* m = _instance)
-            for (auto* c : m->unlockDF_28ControllerList) out.push_back({c->CurrentAOE, c->CurrentCD_time});
-        return out;
-    };
+    DF_28Controller::OwnedDFData.connect(*this, [this](const std::string& key, std::optional<DF_28Controller::OwnedDF>& out) {
+        if (auto* c = GetDFData(key); c && !out) out = DF_28Controller::OwnedDF{c->CurrentAttack, c->CurrentAOE};
+    });
+    DF_28Controller::RandomOwnedDF.connect(*this, [this](std::string& key) {
+        if (key.empty()) key = GetRandomDFData();
+    });
+    // The offline settlement sees these launchers with the buff chain's offline factors.
+    PlayerDataManager::offline_launchers.connect(*this, [this](std::vector<PlayerDataManager::OfflineLauncher>& out) {
+        for (auto* c : unlockDF_28ControllerList) out.push_back({c->CurrentAOE, c->CurrentCD_time});
+    });
+    PlayerDataManager::offline_range.connect(*this, [](float range, std::optional<float>& out) {
+        if (!out) out = BuffChain::OfflineDFAOE(range);
+    });
+    PlayerDataManager::offline_rate.connect(*this, [](float rate, std::optional<float>& out) {
+        if (!out) out = BuffChain::OfflineDFCDTime(rate);
+    });
 }
 
 void UnlockDFManager::start() { LoadData(); }
 
 void UnlockDFManager::on_destroy() {
-    if (_instance != this) return;
-    _instance = nullptr;
-    DF_28Controller::ResetHooks();
-    PlayerDataManager::offline_launchers = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 void UnlockDFManager::Forget(UnlockDF_28Controller* launcher) {
@@ -213,7 +199,7 @@ void UnlockDFManager::AddDFFragment(const std::string& key, int number) {
         found = true;
     }
     if (!found) dFJsonDataStructs.push_back({key, 0, number});
-    if (number >= 1 && SetNewPriceShow) SetNewPriceShow(true);
+    if (number >= 1) SetNewPriceShow.emit(true);
 }
 
 // ---------------------------------------------------------------- guide mode

@@ -8,6 +8,7 @@
 
 #include "core/json_map.h"
 #include "engine/component.h"
+#include "engine/signal.h"
 #include "tables/DataStruct.h"
 
 namespace DataStruct {
@@ -62,9 +63,8 @@ public:
     // A launcher going away (its object or the scene ends) leaves the lists.
     void Forget(UnlockDF_28Controller* launcher);
 
-    // Systems that arrive later fill these in.
-    // `MainWindow_UI.SetNewPriceShow`: the upgrade button's new-item mark.
-    static std::function<void(bool)> SetNewPriceShow;
+    // `MainWindow_UI.SetNewPriceShow`: the upgrade button's new-item mark (the main window listens).
+    static eng::Signal<bool> SetNewPriceShow;
     // Analytics event with one label; until the analytics service exists it is a log line.
     static std::function<void(const std::string& event, const std::string& label, const std::string& value)>
         AnalyticsEvent;

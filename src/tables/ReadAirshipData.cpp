@@ -49,10 +49,10 @@ void ReadAirshipData::awake() {
     _data_list.clear();
     node().keep_across_scenes();
     // The planet rows read after this sort their group ships through this table.
-    PlanentDataMaganer::airship_size_lookup = [this](int id) -> std::optional<int> {
-        if (const AirShipDataStruct* a = SelectAirshipDataWithID(id)) return a->Size;
-        return std::nullopt;
-    };
+    PlanentDataMaganer::airship_size.connect(*this, [this](int id, std::optional<int>& size) {
+        if (_instance != this) return; // the newest table answers
+        if (const AirShipDataStruct* a = SelectAirshipDataWithID(id)) size = a->Size;
+    });
     FilePath = "Xml/飞船表";
     ReadPlanetDataFile(FilePath);
 }
@@ -60,7 +60,6 @@ void ReadAirshipData::awake() {
 void ReadAirshipData::on_destroy() {
     if (_instance != this) return;
     _instance = nullptr;
-    PlanentDataMaganer::airship_size_lookup = nullptr;
 }
 
 bool ReadAirshipData::ReadPlanetDataFile(const std::string& path) {

@@ -10,7 +10,6 @@
 using DataStruct::ChestDataStruct;
 
 ReadChestData* ReadChestData::_instance = nullptr;
-std::function<bool(const std::string&)> ChestDataStruct::IsDFMax;
 
 static eng::TypeBuilder<ReadChestData> reg("ReadChestData", [](auto& t) { t.order(-100); });
 

@@ -7,7 +7,7 @@
 #include "engine/world.h"
 
 ContinuousClick* ContinuousClick::_instance = nullptr;
-std::function<void()> ContinuousClick::OnLongPress;
+eng::Signal<> ContinuousClick::OnLongPress;
 
 static eng::TypeBuilder<ContinuousClick> reg("ContinuousClick", [](auto& t) {
     t.field("Parent", &ContinuousClick::Parent)
@@ -44,7 +44,7 @@ void ContinuousClick::Enter(float smoothTime) {
     speed_ = 0.0f;
     SetFill(0.0f);
     Play("TouchBegin");
-    if (OnLongPress) OnLongPress();
+    OnLongPress.emit();
 }
 
 void ContinuousClick::Stay(float fill, float smoothTime) {

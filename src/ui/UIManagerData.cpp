@@ -18,15 +18,15 @@
 #include "engine/render_components.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "services/guide.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/UIScene.h"
 
 UIManagerData* UIManagerData::Instence = nullptr;
-std::function<bool()> UIManagerData::other_window_open;
-std::function<void(int)> UIManagerData::guide_event;
-std::function<void()> UIManagerData::on_next_planet_screens;
+eng::Signal<bool&> UIManagerData::other_window_open;
+eng::Signal<> UIManagerData::next_planet_screens;
 
 static eng::TypeBuilder<UIManagerData> reg("UIManagerData", [](auto& t) {
     t.field("NextPlanetRoot", &UIManagerData::NextPlanetRoot)
@@ -69,8 +69,10 @@ void set_active(const eng::Ref<eng::Node>& n, bool on) {
     if (eng::Node* p = n.get()) p->set_active(on);
 }
 
-void guide(int step) {
-    if (UIManagerData::guide_event) UIManagerData::guide_event(step);
+bool another_window_open() {
+    bool open = false;
+    UIManagerData::other_window_open.emit(open);
+    return open;
 }
 
 } // namespace
@@ -141,12 +143,8 @@ void UIManagerData::awake() {
     Instence = this;
     uIScene = _uiScene = node().get_component<UIScene>();
     if (!uIScene) uIScene = _uiScene = UIScene::_instence;
-    PlayerDataManager::on_gold_changed = [] {
-        if (Instence) Instence->CoinDisplay();
-    };
-    PlayerDataManager::on_diamond_changed = [] {
-        if (Instence) Instence->DiamondDisplay();
-    };
+    PlayerDataManager::gold_changed.connect(*this, [this] { CoinDisplay(); });
+    PlayerDataManager::diamond_changed.connect(*this, [this] { DiamondDisplay(); });
     set_active(NextPlanetRoot, false);
     if (uIScene) set_active(uIScene->OfflinePlane, false);
 }
@@ -287,7 +285,7 @@ void UIManagerData::fixed_update(float dt) {
     if (uIScene)
         if (eng::Node* bar = uIScene->NumberProgressBar.get())
             if (auto* img = bar->get_component<eng::ui::Image>()) img->set_fill(bar_fill_);
-    if (target <= 0.25f) guide(1001);
+    if (target <= 0.25f) services::guide(1001);
 }
 
 // ---------------------------------------------------------------- success screen
@@ -308,13 +306,13 @@ void UIManagerData::OpenSuccessWin(bool is_End) {
     is_change = false;
     success_is_end = is_End;
     if (PlanetView::_Instance && PlanetView::_Instance->destroyed_runs > 0) ++planets_destroyed; // not a restart
-    guide(7);
+    services::guide(7, uIScene ? uIScene->bt_tothePlanet.get() : nullptr);
     start_routine(SuccessAn(is_End), "SuccessAn");
     // the big-warship music stops here once sound exists
 }
 
 eng::Routine UIManagerData::SuccessAn(bool is_End) {
-    while (other_window_open && other_window_open()) co_await eng::wait_seconds(0.3);
+    while (another_window_open()) co_await eng::wait_seconds(0.3);
     set_active(NextPlanetRoot, true);
     if (is_End) {
         set_active(OverPlane, true);
@@ -361,7 +359,7 @@ void UIManagerData::NextPlanet() {
     if (is_change) return;
     is_change = true;
     // occupy music off, new-star jingle, background music back after it: with the sound manager
-    if (on_next_planet_screens) on_next_planet_screens(); // skill buttons hidden, auto-missile button back
+    next_planet_screens.emit(); // skill buttons hidden, auto-missile button back
     if (success_is_end) {
         // the last planet has no next one: stay and keep hitting it for gold
         is_change = false;
@@ -374,7 +372,7 @@ void UIManagerData::NextPlanet() {
     play_canvas("CloseNextPlanet", 8);
     stop_routine("ShowWinEffect");
     success_open = false;
-    guide(8);
+    services::guide(8);
 }
 
 void UIManagerData::GuideInterEnter() {

@@ -4,13 +4,13 @@
 // gold offer, pause and resume. Also the short number and time texts every screen uses.
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/routine.h"
+#include "engine/signal.h"
 
 class UIScene;
 
@@ -73,12 +73,10 @@ public:
     static void ButtonAnimation(eng::Node* obj);
     void PlayBackMusic();
 
-    // Seams for screens and systems that come later: the main window says whether another
-    // window is open; tutorial events by number; the skill bar and auto-missile button when the
-    // planet moves on.
-    static std::function<bool()> other_window_open;
-    static std::function<void(int)> guide_event;
-    static std::function<void()> on_next_planet_screens;
+    // For screens that come later: whether another window is open (any listener that has one
+    // open says so), and the skill bar and auto-missile button when the planet moves on.
+    static eng::Signal<bool&> other_window_open;
+    static eng::Signal<> next_planet_screens;
 
     void awake() override;
     void start() override;

@@ -13,7 +13,6 @@ using namespace airship_test;
 using AirshipSession = orbit_test::GameFixture;
 
 TEST_F(AirshipSession, FiveMinutesOnTheFirstPlanet) {
-    reset_seams();
     boot_main_scene();
     auto* ctl = AirShipController::_instance;
     ASSERT_NE(ctl, nullptr);

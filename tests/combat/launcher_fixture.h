@@ -25,8 +25,6 @@ protected:
     void SetUp() override {
         GameFixture::SetUp();
         orbit::reset_report_counters();
-        RocketView::ResetAirShipHooks();
-        DF_28Controller::ResetHooks();
         boot_main_scene();
         launcher = DF_28Controller::_instance;
         planet = PlanetView::_Instance;
@@ -36,11 +34,6 @@ protected:
         ships_root = eng::world().find("AirShip_Parent");
         ASSERT_NE(missiles_root, nullptr);
         ASSERT_NE(ships_root, nullptr);
-    }
-    void TearDown() override {
-        RocketView::ResetAirShipHooks();
-        DF_28Controller::ResetHooks();
-        GameFixture::TearDown();
     }
 
     void frame(float dt = kDt) { eng::world().step_frame(dt); }

@@ -94,7 +94,7 @@ TEST_F(Rocket, AboutAThirdOfMissilesChooseAnAirshipWhenOneIsThere) {
 }
 
 TEST_F(Rocket, GroupWithoutMembersFallsBackToThePlanet) {
-    RocketView::AirShipType = [](const eng::Node&) { return 2; };
+    RocketView::AirShipType.connect([](const eng::Node&, std::optional<int>& kind) { kind = 2; });
     airship_at(eng::vec3(8, 6, -10), false);
     for (int i = 0; i < 100; ++i) {
         RocketView* rv = spawn();
@@ -258,8 +258,8 @@ TEST_F(Rocket, AirshipContactDamagesByAttackAndExplodesBySize) {
         bool crit;
     };
     std::vector<Hit> hits;
-    RocketView::AirShipHit = [&](eng::Node&, float d, int k, const eng::vec3&, bool c) { hits.push_back({d, k, c}); };
-    RocketView::AirShipSize = [](const eng::Node&) { return 3; };
+    RocketView::AirShipHit.connect([&](eng::Node&, float d, int k, const eng::vec3&, bool c) { hits.push_back({d, k, c}); });
+    RocketView::AirShipSize.connect([](const eng::Node&, std::optional<int>& size) { size = 3; });
     eng::Node* ship = airship_at(eng::vec3(0, -8, -8));
     RocketView* rv = spawn(2, eng::vec3(0, -8, -8.5f));
     rv->Is_double = true;

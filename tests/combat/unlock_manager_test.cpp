@@ -60,7 +60,7 @@ TEST_F(UnlockManager, NewGameOwnsNothingUntilTheFirstUnlockWhichCreatesRecordLau
 TEST_F(UnlockManager, FragmentsWaitForSaveDataAndSurviveARestart) {
     start_game();
     std::vector<bool> marks;
-    UnlockDFManager::SetNewPriceShow = [&marks](bool on) { marks.push_back(on); };
+    UnlockDFManager::SetNewPriceShow.connect([&marks](bool on) { marks.push_back(on); });
 
     manager->AddDFFragment("1005", 3);
     EXPECT_EQ(manager->GetAllDFData(), (std::vector<Record>{{"1005", 0, 3}}));
@@ -174,17 +174,18 @@ TEST_F(UnlockManager, GuideModeShowsTheDemonstrationSetAndGivesThePlayersLaunche
 TEST_F(UnlockManager, ManualLauncherAndOfflineSettlementSeeThePlayersLaunchers) {
     store({{"1002", 3, 0}, {"1001", 5, 0}});
     start_game();
-    float attack = 0, aoe = 0;
-    ASSERT_TRUE(DF_28Controller::OwnedDFData("1001", attack, aoe));
-    EXPECT_EQ(attack, row("1001", 5).ATK);
-    EXPECT_EQ(aoe, row("1001", 5).AOE);
-    EXPECT_FALSE(DF_28Controller::OwnedDFData("1004", attack, aoe));
+    auto own = DF_28Controller::owned("1001");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->attack, row("1001", 5).ATK);
+    EXPECT_EQ(own->aoe, row("1001", 5).AOE);
+    EXPECT_FALSE(DF_28Controller::owned("1004"));
     std::set<std::string> picked;
-    for (int i = 0; i < 50; ++i) picked.insert(DF_28Controller::RandomOwnedDF());
+    for (int i = 0; i < 50; ++i) picked.insert(DF_28Controller::random_owned());
     EXPECT_EQ(picked, (std::set<std::string>{"1001", "1002"}));
 
-    ASSERT_TRUE(PlayerDataManager::offline_launchers);
-    auto seen = PlayerDataManager::offline_launchers();
+    ASSERT_FALSE(PlayerDataManager::offline_launchers.empty());
+    std::vector<PlayerDataManager::OfflineLauncher> seen;
+    PlayerDataManager::offline_launchers.emit(seen);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].CurrentAOE, row("1002", 3).AOE) << "in list order";
     EXPECT_EQ(seen[0].CurrentCD_time, row("1002", 3).Frequency);
@@ -202,9 +203,9 @@ TEST_F(UnlockManager, ManualLauncherAndOfflineSettlementSeeThePlayersLaunchers) 
 
     // Gone with the scene: nobody asks a manager that no longer exists.
     eng::world().destroy_now(&manager->node());
-    EXPECT_FALSE(PlayerDataManager::offline_launchers);
-    EXPECT_FALSE(DF_28Controller::OwnedDFData("1001", attack, aoe));
-    EXPECT_EQ(DF_28Controller::RandomOwnedDF(), "");
+    EXPECT_TRUE(PlayerDataManager::offline_launchers.empty());
+    EXPECT_FALSE(DF_28Controller::owned("1001"));
+    EXPECT_EQ(DF_28Controller::random_owned(), "");
 }
 
 TEST_F(UnlockManager, BackFromAnHourInTheBackgroundTheLaunchersEarnTheHour) {

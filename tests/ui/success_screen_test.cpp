@@ -19,14 +19,6 @@ namespace {
 
 class SuccessScreen : public orbit_test::GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        UIManagerData::other_window_open = nullptr;
-    }
-    void TearDown() override {
-        UIManagerData::other_window_open = nullptr;
-        GameFixture::TearDown();
-    }
     void boot() {
         boot_main_scene();
         ui = UIManagerData::Instence;
@@ -125,7 +117,7 @@ TEST_F(SuccessScreen, LastPlanetShowsTheEndPanelAndClosingKeepsPlayingForGold) {
 TEST_F(SuccessScreen, WaitsForAnotherOpenWindowToClose) {
     boot();
     bool other_open = true;
-    UIManagerData::other_window_open = [&] { return other_open; };
+    UIManagerData::other_window_open.connect([&](bool& open) { open = open || other_open; });
     destroy_planet();
     run_seconds(2.0);
     EXPECT_FALSE(shown(ui->NextPlanetRoot));

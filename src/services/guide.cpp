@@ -1,0 +1,7 @@
+#include "services/guide.h"
+
+namespace services {
+
+eng::Signal<int, eng::Node*> guide_event;
+
+} // namespace services
