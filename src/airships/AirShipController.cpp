@@ -2,10 +2,10 @@
 
 #include "airships/AirShipGroupConfig.h"
 #include "airships/AirShipView.h"
-#include "app/report.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/RocketView.h"
 #include "core/PlayerDataManager.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -61,9 +61,9 @@ nlohmann::json by_kind(const std::array<int64_t, 6>& counts) {
 }
 
 [[maybe_unused]] const bool report_fields = [] {
-    orbit::add_report_field("airships_spawned", [] { return by_kind(AirshipStats::get().spawned); });
-    orbit::add_report_field("airships_destroyed", [] { return by_kind(AirshipStats::get().destroyed); });
-    orbit::add_report_field("airship_gold", [] { return nlohmann::json(AirshipStats::get().gold); });
+    diag::add_report_field("airships_spawned", [] { return by_kind(AirshipStats::get().spawned); });
+    diag::add_report_field("airships_destroyed", [] { return by_kind(AirshipStats::get().destroyed); });
+    diag::add_report_field("airship_gold", [] { return nlohmann::json(AirshipStats::get().gold); });
     return true;
 }();
 

@@ -6,9 +6,9 @@
 #include <thread>
 
 #include "app/content.h"
-#include "app/report.h"
 #include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
+#include "core/diag/report.h"
 #include "core/settings.h"
 #include "engine/device.h"
 #include "engine/input.h"
@@ -45,6 +45,9 @@ bool GameSession::take_screenshot(const std::string& file) {
 
 namespace {
 
+using diag::register_script_action;
+using diag::ScriptHost;
+
 bool validate_xy(const std::vector<std::string>& a, std::string* why) {
     double v;
     for (size_t i = 0; i < 2 && i < a.size(); ++i)
@@ -59,18 +62,16 @@ bool validate_xy(const std::vector<std::string>& a, std::string* why) {
     return true;
 }
 
-eng::vec2 xy(const ScriptAction& a, GameSession& s) {
+eng::vec2 xy(const ScriptAction& a, ScriptHost& s) {
     double x = 0, y = 0;
     parse_number_arg(a.args[0], x);
     parse_number_arg(a.args[1], y);
     return eng::vec2(s.to_window_x(float(x)), s.to_window_y(float(y)));
 }
 
+// Registered by verb: a second call replaces the same actions.
 void register_builtin_actions() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    register_script_action("tap", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("tap", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
@@ -80,22 +81,22 @@ void register_builtin_actions() {
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
     }, "T tap X Y"});
-    register_script_action("press", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("press", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     }, "T press X Y"});
-    register_script_action("move", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("move", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().move(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Drag, p});
     }, "T move X Y"});
-    register_script_action("release", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("release", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
     }, "T release X Y"});
-    register_script_action("hold", {3, 3, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("hold", {3, 3, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         double secs = 0;
         parse_number_arg(a.args[2], secs);
@@ -106,7 +107,7 @@ void register_builtin_actions() {
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
     }, "T hold X Y SECONDS"});
-    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, GameSession&) {
+    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, ScriptHost&) {
         eng::Node* n = eng::world().find_path(a.args[0]);
         if (!n) n = eng::world().find(a.args[0]);
         if (!n) {
@@ -124,7 +125,7 @@ void register_builtin_actions() {
             }
             return true;
         },
-        [](const ScriptAction& a, GameSession&) {
+        [](const ScriptAction& a, ScriptHost&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
             eng::world().wall.shift(int64_t(v));
@@ -139,7 +140,7 @@ void register_builtin_actions() {
             }
             return true;
         },
-        [](const ScriptAction& a, GameSession&) {
+        [](const ScriptAction& a, ScriptHost&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
             auto& w = eng::world();
@@ -149,14 +150,15 @@ void register_builtin_actions() {
             w.set_background(false);
         }, "T background SECONDS"});
     register_script_action("screenshot", {1, 1, false, nullptr,
-        [](const ScriptAction& a, GameSession& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
-    register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, GameSession& s) { s.quit = true; },
+        [](const ScriptAction& a, ScriptHost& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
+    register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
     register_script_action("key", {1, 1, true, nullptr,
-        [](const ScriptAction& a, GameSession&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
+        [](const ScriptAction& a, ScriptHost&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
 
 void register_base_report() {
+    using diag::add_report_field;
     add_report_field("gold", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->GoldCoin : 0; });
     add_report_field("diamonds", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->Diamond : 0; });
     add_report_field("current_planet_id", [] {
@@ -175,7 +177,7 @@ void register_base_report() {
 bool write_report(const std::string& path) {
     if (path.empty()) return true;
     std::ofstream out(path);
-    out << build_report().dump(2) << "\n";
+    out << diag::build_report().dump(2) << "\n";
     if (!out) {
         eng::log_error("could not write the report " + path);
         return false;
@@ -219,7 +221,7 @@ int prepare_engine(const GameOptions& o) {
     register_content_generators();
     UnlockDFManager::debug_enabled = o.debug;
     register_builtin_actions();
-    reset_report_counters();
+    diag::reset_report_counters();
     register_base_report();
     return 0;
 }
@@ -273,12 +275,12 @@ int run_game(const GameOptions& o) {
     const double fixed_dt = 1.0 / std::max(1, o.fps);
     int rendered = 0;
 
-    while (!session.quit) {
+    while (!session.quit_requested) {
         double now_game = w.clock.time;
         // script actions and scheduled follow-ups that are due this frame
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
-            script_actions()[a.verb].run(a, session);
+            diag::script_actions()[a.verb].run(a, session);
         }
         for (size_t i = 0; i < session.pending.size();) {
             if (session.pending[i].at <= now_game + 1e-9) {
@@ -289,7 +291,7 @@ int run_game(const GameOptions& o) {
                 ++i;
             }
         }
-        if (session.quit) break;
+        if (session.quit_requested) break;
 
         double dt;
         if (o.headless) {
@@ -301,7 +303,7 @@ int run_game(const GameOptions& o) {
             for (auto& e : events) {
                 using T = eng::PlatformEvent::Type;
                 switch (e.type) {
-                case T::Quit: session.quit = true; break;
+                case T::Quit: session.quit_requested = true; break;
                 case T::PointerDown:
                     w.input().press(e.pos);
                     w.queue_gui_event({eng::GuiEvent::Type::Press, e.pos});
@@ -315,7 +317,7 @@ int run_game(const GameOptions& o) {
                     w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
                     break;
                 case T::KeyDown:
-                    if (e.key == "escape") session.quit = true;
+                    if (e.key == "escape") session.quit_requested = true;
                     w.input().key(e.key);
                     break;
                 case T::Background:

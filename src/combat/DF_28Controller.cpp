@@ -3,9 +3,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/report.h"
 #include "combat/RocketView.h"
 #include "core/PrefKeys.h"
+#include "core/diag/report.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -76,9 +76,9 @@ bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == 
 void DF_28Controller::awake() {
     _instance = this;
     // the report lists these even when nothing was fired
-    orbit::report_counter("missiles_launched");
-    orbit::report_counter("planet_hits");
-    orbit::report_counter("criticals");
+    diag::report_counter("missiles_launched");
+    diag::report_counter("planet_hits");
+    diag::report_counter("criticals");
 }
 
 void DF_28Controller::on_destroy() {
@@ -244,8 +244,8 @@ eng::Node* DF_28Controller::Launch(const std::string& missile) {
     rv->_attack = _used_attack;
     rv->_range = _used_aoe;
     rv->Is_double = Is_damage_DF;
-    ++orbit::report_counter("missiles_launched");
-    if (Is_damage_DF) ++orbit::report_counter("criticals");
+    ++diag::report_counter("missiles_launched");
+    if (Is_damage_DF) ++diag::report_counter("criticals");
     return n;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/report.h"
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetView.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/physics.h"
@@ -199,7 +199,7 @@ void RocketView::PlanetHit(eng::Node& planet, float people_radius) {
     exploded_ = true;
     eng::vec3 pos = node().position();
     if (auto* view = planet.get_component<PlanetView>()) view->UpdateBloodNum(_range, _type, pos, Is_double);
-    ++orbit::report_counter("planet_hits");
+    ++diag::report_counter("planet_hits");
     PlanetEffects(planet);
     // people caught in the blast are thrown about by the population code
     std::vector<eng::Collider*> people;

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
-#include "app/game.h"
-#include "app/report.h"
-#include "app/script.h"
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/UnlockDF_28Controller.h"
 #include "core/PlayerDataManager.h"
 #include "core/WriteReadDJsonData.h"
+#include "core/diag/report.h"
+#include "core/diag/script_actions.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -73,7 +72,7 @@ void UnlockDFManager::awake() {
     unlockDF_28ControllerList.clear();
     GuideDataStructs.clear();
     is_guide = false;
-    orbit::report_counter("auto_missiles_launched"); // listed even when nothing fired
+    diag::report_counter("auto_missiles_launched"); // listed even when nothing fired
 
     // Combat resumes on a new planet (or on the destroyed one the player stays on): fire again.
     PlanetMaterialConfig::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
@@ -311,7 +310,7 @@ bool validate_fragments(const std::vector<std::string>& args, std::string* why) 
 }
 
 // The launchers come with the main scene; an action due earlier waits for them (30 s at most).
-void when_launchers_ready(const orbit::ScriptAction& a, orbit::GameSession& s,
+void when_launchers_ready(const diag::ScriptAction& a, diag::ScriptHost& s,
                           std::function<void(UnlockDFManager&)> fn) {
     if (UnlockDFManager::_instance && UnlockDFManager::_instance->loaded()) {
         fn(*UnlockDFManager::_instance);
@@ -333,17 +332,17 @@ bool known_kind(const std::string& verb, const std::string& key) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "grant-missile", {1, 1, true, validate_grant,
-                          [](const orbit::ScriptAction& a, orbit::GameSession& s) {
+                          [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                               when_launchers_ready(a, s, [key = a.args[0]](UnlockDFManager& m) {
                                   if (known_kind("grant-missile", key)) m.UpDFLevel(key);
                               });
                           },
                           "T grant-missile KEY"});
-    orbit::register_script_action(
+    diag::register_script_action(
         "add-fragments", {2, 2, true, validate_fragments,
-                          [](const orbit::ScriptAction& a, orbit::GameSession& s) {
+                          [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                               int n = *tables::parse_i32(a.args[1]);
                               when_launchers_ready(a, s, [key = a.args[0], n](UnlockDFManager& m) {
                                   if (!known_kind("add-fragments", key)) return;
@@ -352,7 +351,7 @@ bool known_kind(const std::string& verb, const std::string& key) {
                               });
                           },
                           "T add-fragments KEY N"});
-    orbit::add_report_field("launchers", [] {
+    diag::add_report_field("launchers", [] {
         nlohmann::json list = nlohmann::json::array();
         if (auto* m = UnlockDFManager::_instance)
             for (auto* c : m->GetDFDataStructList()) list.push_back({{"key", c->CurrentKey}, {"level", c->CurrentLevel}});

@@ -1,8 +1,8 @@
 #include "combat/UnlockDF_28Controller.h"
 
-#include "app/report.h"
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -77,6 +77,6 @@ void UnlockDF_28Controller::Shoot() {
     // The damage kind stays the missile's own initial one: the auto-launcher kind.
     rv->_attack = _used_attack;
     rv->_range = _used_aoe;
-    ++orbit::report_counter("auto_missiles_launched");
+    ++diag::report_counter("auto_missiles_launched");
     ComputeDFData();
 }

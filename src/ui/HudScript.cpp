@@ -1,8 +1,8 @@
 // Scripted runs: "T next-planet" presses the success screen's next-planet button when it is
 // shown; the report tells how many planets fell, the look in play and whether the screen is up.
-#include "app/report.h"
-#include "app/script.h"
 #include "combat/PlanetView.h"
+#include "core/diag/report.h"
+#include "core/diag/script_actions.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui/controls.h"
@@ -11,9 +11,9 @@
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "next-planet", {0, 0, false, nullptr,
-                        [](const orbit::ScriptAction&, orbit::GameSession&) {
+                        [](const diag::ScriptAction&, diag::ScriptHost&) {
                             auto* ui = UIManagerData::Instence;
                             if (!ui || !ui->next_button_shown()) {
                                 eng::log("next-planet: no next-planet button on screen");
@@ -23,12 +23,12 @@ namespace {
                             else ui->NextPlanet();
                         },
                         "T next-planet"});
-    orbit::add_report_field("planets_destroyed",
+    diag::add_report_field("planets_destroyed",
                             [] { return UIManagerData::Instence ? UIManagerData::Instence->planets_destroyed : 0; });
-    orbit::add_report_field("current_look", [] {
+    diag::add_report_field("current_look", [] {
         return PlanetView::_Instance ? PlanetView::_Instance->CurrentPlanetSkinID : std::string();
     });
-    orbit::add_report_field("success_screen_open",
+    diag::add_report_field("success_screen_open",
                             [] { return UIManagerData::Instence ? UIManagerData::Instence->success_open : false; });
     return true;
 }();

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/report.h"
 #include "combat/DecorativePlanetController.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/prefs.h"
@@ -426,7 +426,7 @@ void UIManagerData::ShowOfflineGold() {
 void UIManagerData::OfflineRevenue(int64_t gold) {
     eng::log("offline gold offered: " + std::to_string(gold));
     offered_offline_gold += gold;
-    orbit::report_counter("offline_gold_offered") += gold;
+    diag::report_counter("offline_gold_offered") += gold;
     if (!uIScene) return;
     set_active(uIScene->OfflinePlane, true);
     UIScene::set_text(uIScene->OfflineGoldText, "G" + UnitConversion(float(offered_offline_gold)));

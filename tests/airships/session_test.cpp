@@ -6,7 +6,7 @@
 #include <set>
 
 #include "airship_fixture.h"
-#include "app/report.h"
+#include "core/diag/report.h"
 
 using namespace airship_test;
 
@@ -51,7 +51,7 @@ TEST_F(AirshipSession, FiveMinutesOnTheFirstPlanet) {
     for (int id : picked) EXPECT_TRUE(allowed.count(id)) << id;
     EXPECT_GE(picked.size(), 2u);
 
-    nlohmann::json r = orbit::build_report();
+    nlohmann::json r = diag::build_report();
     EXPECT_EQ(r["airships_spawned"]["single"], st.spawned[1]);
     EXPECT_EQ(r["airships_destroyed"]["single"], kills);
     EXPECT_EQ(r["airship_gold"], st.gold);

@@ -6,12 +6,12 @@
 
 #include "core/PrefKeys.h"
 #include "engine/prefs.h"
+#include "engine/ui/layers.h"
+#include "engine/ui/ui.h"
 #include "launcher_fixture.h"
 #include "progression/GalaxyMapManage.h"
 #include "tables/ReadDFData.h"
 #include "ui/ContinuousClick.h"
-#include "engine/ui/ui.h"
-#include "engine/ui/layers.h"
 
 namespace {
 
@@ -337,7 +337,7 @@ TEST_F(Launcher, CriticalMissilesAreCountedAndMarked) {
     auto ms = missiles();
     ASSERT_EQ(ms.size(), 3u);
     for (auto* rv : ms) EXPECT_TRUE(rv->Is_double);
-    EXPECT_EQ(orbit::report_counter("criticals"), 3);
+    EXPECT_EQ(diag::report_counter("criticals"), 3);
 }
 
 } // namespace

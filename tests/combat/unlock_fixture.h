@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/report.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
@@ -17,6 +16,7 @@
 #include "core/PlayerDataManager.h"
 #include "core/RSAEncryption.h"
 #include "core/WriteReadDJsonData.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/paths.h"
@@ -39,7 +39,7 @@ protected:
         dir_ = tmpl;
         eng::set_data_dir(dir_.string());
         RSAEncryption::key = "unlock-test-key-0123456789abcdef"; // test data only
-        orbit::reset_report_counters();
+        diag::reset_report_counters();
         UnlockDFManager::ResetHooks();
         UnlockDFManager::AnalyticsEvent = [this](const std::string& e, const std::string& l, const std::string& v) {
             events.push_back(e + " " + l + "=" + v);
@@ -98,7 +98,7 @@ protected:
         EXPECT_NE(r, nullptr) << key << " level " << level;
         return *r;
     }
-    int64_t auto_shots() { return orbit::report_counter("auto_missiles_launched"); }
+    int64_t auto_shots() { return diag::report_counter("auto_missiles_launched"); }
     size_t save_lines() {
         size_t n = 0;
         for (const auto& l : eng::log_captured())

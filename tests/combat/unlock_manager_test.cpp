@@ -9,8 +9,8 @@
 #include "core/PrefKeys.h"
 #include "engine/clock.h"
 #include "engine/math.h"
-#include "progression/BuffChain.h"
 #include "engine/prefs.h"
+#include "progression/BuffChain.h"
 #include "tables/PlanentDataMaganer.h"
 #include "unlock_fixture.h"
 
@@ -214,15 +214,15 @@ TEST_F(UnlockManager, BackFromAnHourInTheBackgroundTheLaunchersEarnTheHour) {
     manager->StopShootUnlockDF(); // only the settlement takes people off the planet here
     auto* p = PlayerDataManager::_instance;
     int64_t hp = p->CurrentPlanetHP;
-    int64_t before = orbit::report_counter("offline_gold_offered");
+    int64_t before = diag::report_counter("offline_gold_offered");
     auto& w = eng::world();
     w.set_background(true);
     w.wall.shift(3600); // the wall clock only moves by hand here, so the hour is the whole span
     w.set_background(false);
     run_seconds(1.9);
-    EXPECT_EQ(orbit::report_counter("offline_gold_offered"), before) << "offered 2 s after the return";
+    EXPECT_EQ(diag::report_counter("offline_gold_offered"), before) << "offered 2 s after the return";
     run_seconds(0.2);
-    int64_t offered = orbit::report_counter("offline_gold_offered") - before;
+    int64_t offered = diag::report_counter("offline_gold_offered") - before;
     int64_t killed = hp - p->CurrentPlanetHP;
     ASSERT_GE(killed, 2) << "each launcher's blast is taken off the planet";
     // the two blasts' split is the planet's draw; their sum is what the settlement took
