@@ -4,7 +4,9 @@
 #include "airships/AirShipView.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/RocketView.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -32,7 +34,7 @@ static eng::TypeBuilder<AirShipController> reg("AirShipController", [](auto& t) 
         .method("CreateEscapeCapsule", &AirShipController::CreateEscapeCapsule)
         .method("CreateOneShip", &AirShipController::CreateOneShip)
         .method("StopAll", &AirShipController::StopAll)
-        .order(20);
+        .order(StartOrder::AirshipScheduler);
 });
 
 // ------------------------------------------------------------------ report
@@ -43,16 +45,16 @@ AirshipStats& AirshipStats::get() {
 }
 
 const char* AirshipStats::kind_name(int as_type) {
-    static const char* names[] = {"group_member", "single", "group", "warship", "transport", "escape_capsule"};
-    return as_type >= 0 && as_type < 6 ? names[as_type] : "other";
+    static const char* names[FlightKind::Count] = {"group_member", "single", "group", "warship", "transport", "escape_capsule"};
+    return as_type >= 0 && as_type < FlightKind::Count ? names[as_type] : "other";
 }
 
 namespace {
 
-nlohmann::json by_kind(const std::array<int64_t, 6>& counts) {
+nlohmann::json by_kind(const std::array<int64_t, FlightKind::Count>& counts) {
     nlohmann::json j = nlohmann::json::object();
     int64_t total = 0;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < FlightKind::Count; ++k) {
         j[AirshipStats::kind_name(k)] = counts[size_t(k)];
         total += counts[size_t(k)];
     }
@@ -187,12 +189,12 @@ void AirShipController::CreateOneAirShip() {
     if (!is_CreateAirship) return;
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->AirShip_Type), 1, eng::vec3(0.0f));
+    Spawn(getWeightID(row->AirShip_Type), FlightKind::Single, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateOneShip(int ID) {
     if (!is_CreateAirship) return;
-    Spawn(ID, 1, eng::vec3(0.0f));
+    Spawn(ID, FlightKind::Single, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateWarShip() {
@@ -201,7 +203,7 @@ void AirShipController::CreateWarShip() {
     if (!row) return;
     IS_Boss = true;
     if (Boss_number > 0) --Boss_number;
-    if (!Spawn(getWeightID(row->WarShip_Type), 3, eng::vec3(0.0f))) {
+    if (!Spawn(getWeightID(row->WarShip_Type), FlightKind::Warship, eng::vec3(0.0f))) {
         // nothing flies, so nothing would ever free the slot
         IS_Boss = false;
         return;
@@ -214,13 +216,13 @@ void AirShipController::CreateTransportShip() {
     if (!is_CreateAirship) return;
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->TransportShip_Type), 4, eng::vec3(0.0f));
+    Spawn(getWeightID(row->TransportShip_Type), FlightKind::Transport, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateGuideTransportShip() {
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->TransportShip_Type), 4, eng::vec3(0.0f), /*guide=*/true);
+    Spawn(getWeightID(row->TransportShip_Type), FlightKind::Transport, eng::vec3(0.0f), /*guide=*/true);
 }
 
 void AirShipController::CreateAirShipGroup() {
@@ -238,9 +240,9 @@ void AirShipController::CreateAirShipGroup() {
     if (!carrier) return;
     carrier->set_active(true);
     auto* view = carrier->add_component<AirShipView>();
-    view->_as_type = 2;
+    view->_as_type = FlightKind::GroupCarrier;
     view->_as_number = n;
-    ++AirshipStats::get().spawned[2];
+    ++AirshipStats::get().spawned[FlightKind::GroupCarrier];
     view->CreateAirShipGroup();
 }
 
@@ -256,6 +258,6 @@ eng::Routine AirShipController::EscapeCapsules(int ID) {
         // only the half of the sphere toward the camera
         while (d.z > -0.5f) d = world().random.on_unit_sphere();
         eng::vec3 target = 35.0f * d;
-        if (!Spawn(ID, 5, 5.5f * d, false, &target)) co_return;
+        if (!Spawn(ID, FlightKind::EscapeCapsule, 5.5f * d, false, &target)) co_return;
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/signal.h"
@@ -69,8 +70,8 @@ private:
 
 // Counts of one run, by flight kind, for the report.
 struct AirshipStats {
-    std::array<int64_t, 6> spawned{};
-    std::array<int64_t, 6> destroyed{};
+    std::array<int64_t, FlightKind::Count> spawned{};
+    std::array<int64_t, FlightKind::Count> destroyed{};
     int64_t gold = 0;
     static AirshipStats& get();
     void reset() { *this = AirshipStats{}; }

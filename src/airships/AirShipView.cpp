@@ -8,6 +8,8 @@
 #include "airships/ShipBlood.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
+#include "core/GuideStep.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -17,7 +19,6 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
-#include "services/guide.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
@@ -104,7 +105,7 @@ void AirShipView::start() {
 }
 
 void AirShipView::setAirShipData(int ID) {
-    if (_as_type == 2) {
+    if (_as_type == FlightKind::GroupCarrier) {
         CreateAirShipGroup();
         return;
     }
@@ -118,13 +119,13 @@ void AirShipView::setAirShipData(int ID) {
     _air_data = *row;
     _max_bloodNum = _new_bloodNum = float(row->HP);
     switch (_as_type) {
-    case 3: WarshipFlight(); break;
-    case 4:
+    case FlightKind::Warship: WarshipFlight(); break;
+    case FlightKind::Transport:
         if (Is_Guide) GuideFlight();
         else StandardFlight();
         break;
-    case 1: StandardFlight(); break;
-    case 5: CapsuleFlight(); break;
+    case FlightKind::Single: StandardFlight(); break;
+    case FlightKind::EscapeCapsule: CapsuleFlight(); break;
     default: break; // a group member rides its carrier
     }
 }
@@ -212,7 +213,7 @@ void AirShipView::SetVisible(bool on) {
 void AirShipView::MoveStart() { SetVisible(true); }
 
 void AirShipView::AirshipInLastPos() {
-    services::guide(14, &node());
+    guide::report(14, &node());
 }
 
 void AirShipView::CreateAirShipGroup() {
@@ -240,9 +241,9 @@ void AirShipView::CreateAirShipGroup() {
         if (!m) continue;
         auto* v = m->get_component<AirShipView>();
         if (!v) v = m->add_component<AirShipView>();
-        v->_as_type = 0;
+        v->_as_type = FlightKind::GroupMember;
         v->setAirShipData(id);
-        ++AirshipStats::get().spawned[0];
+        ++AirshipStats::get().spawned[FlightKind::GroupMember];
     }
     GroupFlight();
 }
@@ -270,10 +271,10 @@ bool AirShipView::has_landing() const {
 
 void AirShipView::ReportEvent(bool destroyed) {
     Event_Type kind = Event_Type::NULL_;
-    if (_as_type == 0 && has_landing()) kind = destroyed ? Event_Type::RESCUE_MODULE_BOOM : Event_Type::RESCUE_MODULE_NO_BOOM;
-    else if (_as_type == 3) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
-    else if (_as_type == 4) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
-    else if (_as_type == 5) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
+    if (_as_type == FlightKind::GroupMember && has_landing()) kind = destroyed ? Event_Type::RESCUE_MODULE_BOOM : Event_Type::RESCUE_MODULE_NO_BOOM;
+    else if (_as_type == FlightKind::Warship) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
+    else if (_as_type == FlightKind::Transport) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
+    else if (_as_type == FlightKind::EscapeCapsule) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
     if (kind != Event_Type::NULL_) CountEvent.emit(kind);
 }
 
@@ -294,7 +295,7 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     // Death only below zero: a ship at exactly 0 lives until the next hit.
     if (_new_bloodNum >= 0.0f || is_over) return;
     is_over = true;
-    ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, 5))];
+    ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, FlightKind::Count - 1))];
     ReportEvent(true);
     eng::vec3 where = node().position();
     int key = std::atoi(row.Key.c_str());
@@ -310,11 +311,11 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     if (state.value_or(0) != 2) GrantHandbookChest.emit(key);
     AddAirShipIllustrated.emit(key);
 
-    if (_as_type == 3 || _as_type == 4) {
+    if (_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) {
         int chest = row.GetRewardChestID();
         if (chest > 0) GrantCommonChest.emit(chest, where);
     }
-    if (_as_type == 3) {
+    if (_as_type == FlightKind::Warship) {
         end_warship_sound();
         release_warship(false);
     }
@@ -325,7 +326,7 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
 
 void AirShipView::MoveCompleteOut() {
     if (is_over) return;
-    if (_as_type == 3) {
+    if (_as_type == FlightKind::Warship) {
         end_warship_sound();
         release_warship(true);
     }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/math.h"
 #include "engine/signal.h"
@@ -25,7 +26,7 @@ public:
     int _air_id = 1001;
     float _ari_time = 10.0f;
     bool is_over = false;
-    int _as_type = 0;
+    int _as_type = FlightKind::GroupMember;
     int _as_number = 100;
     bool Is_Guide = false;
     bool Is_Game_Over = false;
@@ -41,7 +42,7 @@ public:
     void MoveStart();
     void AirshipInLastPos();
 
-    bool is_warship() const { return _as_type == 3; }
+    bool is_warship() const { return _as_type == FlightKind::Warship; }
     int size_class() const { return _air_data ? _air_data->Size : 0; }
     // The ship's kill explosion and end, by size (boss death for 2 and up).
     void Explode();

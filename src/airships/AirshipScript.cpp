@@ -7,6 +7,7 @@
 
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
+#include "core/Kinds.h"
 #include "core/diag/script_actions.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -63,7 +64,7 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
                           std::vector<AirShipView*> views;
                           parent->get_components_in_children(views);
                           for (AirShipView* v : views)
-                              if (!v->node().destroying()) v->changeBloodNum(-damage, 2, v->node().position(), false);
+                              if (!v->node().destroying()) v->changeBloodNum(-damage, DamageKind::ManualMissile, v->node().position(), false);
                       },
                       "T hit-ships DAMAGE"});
     return true;

@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "combat/RocketView.h"
-#include "core/PrefKeys.h"
+#include "core/GuideStep.h"
+#include "core/Kinds.h"
+#include "core/StartOrder.h"
 #include "core/diag/report.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
-#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
@@ -37,7 +38,7 @@ static eng::TypeBuilder<DF_28Controller> reg("DF_28Controller", [](auto& t) {
         .field("_manual_DF_ID", &DF_28Controller::_manual_DF_ID)
         .field("_storing_time", &DF_28Controller::_storing_time)
         .field("_storing_max", &DF_28Controller::_storing_max)
-        .order(25);
+        .order(StartOrder::ManualLauncher);
 });
 
 eng::Signal<const std::string&, std::optional<DF_28Controller::OwnedDF>&> DF_28Controller::OwnedDFData;
@@ -58,18 +59,11 @@ std::string DF_28Controller::random_owned() {
 namespace {
 
 // The first tutorial steps teach the single tap: no charging until step 4.
-bool tutorial_blocks_charging() {
-    std::string g = eng::world().prefs().get_string(PrefKeys::guide);
-    if (g.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(g.c_str(), &end, 10);
-    if (end == g.c_str() || *end != '\0') return false;
-    return v < 4;
-}
+bool tutorial_blocks_charging() { return guide::step() < 4; }
 
 RocketView* rocket_of(eng::Node* n) { return n ? n->get_component<RocketView>() : nullptr; }
 
-bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == 2; }
+bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
 
 } // namespace
 
@@ -240,7 +234,7 @@ eng::Node* DF_28Controller::Launch(const std::string& missile) {
         if (n) world().destroy(n);
         return nullptr;
     }
-    rv->_type = 2;
+    rv->_type = DamageKind::ManualMissile;
     rv->_attack = _used_attack;
     rv->_range = _used_aoe;
     rv->Is_double = Is_damage_DF;

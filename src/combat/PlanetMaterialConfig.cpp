@@ -4,6 +4,7 @@
 #include "combat/DF_28Controller.h"
 #include "combat/DecorativePlanetController.h"
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -23,7 +24,7 @@ static eng::TypeBuilder<PlanetMaterialConfig> reg("PlanetMaterialConfig", [](aut
         .method("CreateNewPlanet", &PlanetMaterialConfig::CreateNewPlanet)
         .method("MovePlanet", &PlanetMaterialConfig::MovePlanet)
         .method("MoveCompleteIn", &PlanetMaterialConfig::MoveCompleteIn)
-        .order(5);
+        .order(StartOrder::PlanetFactory);
 });
 
 void PlanetMaterialConfig::awake() {

@@ -7,8 +7,10 @@
 #include "combat/DecorativePlanetController.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/UnlockDFManager.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/prefs.h"
@@ -16,6 +18,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
 #include "ui/UIManagerData.h"
 
@@ -29,7 +32,7 @@ static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
         .method("MoveCompleteOut", &PlanetView::MoveCompleteOut)
         .method("MovePlanetOut", &PlanetView::MovePlanetOut)
         .method("MovePlanetIn", &PlanetView::MovePlanetIn)
-        .order(10);
+        .order(StartOrder::Planet);
 });
 
 namespace {
@@ -117,12 +120,12 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
             if (ui) ui->OpenSuccessWin(!PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str())));
             return;
         }
-        if (ui) ui->LowerNumber(killed, kind > 2);
+        if (ui) ui->LowerNumber(killed, DamageKind::is_skill(kind));
         CurrentBloodNum = player->CurrentPlanetHP - killed;
         ReportPercent();
         if (CurrentBloodNum <= 0) {
             CurrentBloodNum = 0;
-            eng::log("OutLevel " + player->CurrentPlanetID);
+            services::analytics().OutLevel(player->CurrentPlanetID, 0);
             if (!isMove) PlanetDestroyed();
         }
         player->UpdatePlanetHP(-killed);
@@ -131,8 +134,8 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
     int64_t gold;
     if (__builtin_mul_overflow(killed, per, &gold)) gold = INT64_MAX;
     if (ui) {
-        if (kind == 7) ui->GetRewards(point, gold, is_double, 2);
-        else if (kind != 3) ui->GetRewards(point, gold, is_double, 1);
+        if (kind == DamageKind::PointAttack) ui->GetRewards(point, gold, is_double, 2);
+        else if (kind != DamageKind::NuclearBomb) ui->GetRewards(point, gold, is_double, 1);
         // kind 3 shows its split only with the nuclear-bomb skill's row, which comes later
     }
     player->ChangeGold(gold);
@@ -192,7 +195,7 @@ void PlanetView::ChangePlant() {
     }
     world().prefs().remove(PrefKeys::CurrentPlanetHP);
     table->SetUsedPlanetData(next);
-    eng::log("StartLevel " + player->CurrentPlanetID);
+    services::analytics().StartLevel(player->CurrentPlanetID);
     MovePlanet();
     if (DecorativePlanetController::_instance) DecorativePlanetController::_instance->DecorativePlanetMoveOut();
 }

@@ -4,6 +4,7 @@
 // and removes itself.
 #include <optional>
 
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
@@ -34,7 +35,7 @@ public:
     bool is_target_planet = true;
     float _attack = 1.0f;
     float _range = 1.0f;
-    int _type = 1;
+    int _type = DamageKind::AutoMissile;
     bool Is_double = false;
 
     void setTargetPosition(const eng::vec3& point);
@@ -50,7 +51,7 @@ public:
 
     // How a missile meets an airship; the airship code answers. Unanswered, an airship is a
     // single ship of size 0 that ignores damage.
-    // Flight kind (`_as_type`) of an airship: 2 is a group whose members are its children.
+    // Flight kind (`_as_type`) of an airship; a group carrier's members are its children.
     static eng::Signal<const eng::Node&, std::optional<int>&> AirShipType;
     // Size class of the airship row (0..3), for the explosion.
     static eng::Signal<const eng::Node&, std::optional<int>&> AirShipSize;

@@ -6,6 +6,7 @@
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/UnlockDF_28Controller.h"
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "core/WriteReadDJsonData.h"
 #include "core/diag/report.h"
 #include "core/diag/script_actions.h"
@@ -15,13 +16,13 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/analytics.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
 
 UnlockDFManager* UnlockDFManager::_instance = nullptr;
 bool UnlockDFManager::debug_enabled = false;
 eng::Signal<bool> UnlockDFManager::SetNewPriceShow;
-std::function<void(const std::string&, const std::string&, const std::string&)> UnlockDFManager::AnalyticsEvent;
 
 // After the planet (the offline settlement needs it) and before the HUD, whose first-frame
 // hook settles the offline revenue with these launchers.
@@ -31,27 +32,17 @@ static eng::TypeBuilder<UnlockDFManager> reg("UnlockDFManager", [](auto& t) {
         .method("StopShootUnlockDF", &UnlockDFManager::StopShootUnlockDF)
         .method("RestartShootUnlockDF", &UnlockDFManager::RestartShootUnlockDF)
         .method("SaveData", &UnlockDFManager::SaveData)
-        .order(12);
+        .order(StartOrder::Launchers);
 });
 
-void UnlockDFManager::ResetHooks() {
-    AnalyticsEvent = [](const std::string& event, const std::string& label, const std::string& value) {
-        eng::log("analytics " + event + " " + label + "=" + value);
-    };
-}
-
 namespace {
-
-struct HookInit {
-    HookInit() { UnlockDFManager::ResetHooks(); }
-} hook_init;
 
 const DataStruct::DFDataStruct* df_row(const std::string& key, int level) {
     return ReadDFData::_instance ? ReadDFData::_instance->GetData(key, level) : nullptr;
 }
 
 void analytics(const std::string& event, const std::string& label, const std::string& value) {
-    if (UnlockDFManager::AnalyticsEvent) UnlockDFManager::AnalyticsEvent(event, label, value);
+    services::analytics().LogEvent(event, {{label, value}});
 }
 
 void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {

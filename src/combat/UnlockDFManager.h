@@ -2,7 +2,6 @@
 // The owned missile kinds and their auto launchers: one launcher per owned kind whose level has
 // a missile table row, all on this manager's object (whose children are the spawn points).
 // The list lives in "DFJsonData.json", rewritten whole at every change.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,10 +64,6 @@ public:
 
     // `MainWindow_UI.SetNewPriceShow`: the upgrade button's new-item mark (the main window listens).
     static eng::Signal<bool> SetNewPriceShow;
-    // Analytics event with one label; until the analytics service exists it is a log line.
-    static std::function<void(const std::string& event, const std::string& label, const std::string& value)>
-        AnalyticsEvent;
-    static void ResetHooks();
 
     void awake() override;
     void start() override;

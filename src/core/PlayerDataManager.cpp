@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/PrefKeys.h"
+#include "core/StartOrder.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
 #include "engine/math.h"
@@ -10,6 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "services/analytics.h"
 
 PlayerDataManager* PlayerDataManager::_instance = nullptr;
 eng::Signal<> PlayerDataManager::gold_changed;
@@ -27,7 +29,7 @@ static eng::TypeBuilder<PlayerDataManager> reg("PlayerDataManager", [](auto& t) 
         .field("Is_ShowGroup", &PlayerDataManager::Is_ShowGroup)
         .field("Is_ShowTransport", &PlayerDataManager::Is_ShowTransport)
         .method("DelayUploadStartLevel", &PlayerDataManager::DelayUploadStartLevel)
-        .order(0);
+        .order(StartOrder::PlayerState);
 });
 
 namespace {
@@ -159,10 +161,7 @@ void PlayerDataManager::UpdatePlanetNextID(const std::string& id) {
     prefs().set_string(PrefKeys::NextPlanetID, id);
 }
 
-void PlayerDataManager::DelayUploadStartLevel() {
-    // Analytics arrive later; the level start is logged so a run shows it.
-    eng::log("StartLevel " + CurrentPlanetID);
-}
+void PlayerDataManager::DelayUploadStartLevel() { services::analytics().StartLevel(CurrentPlanetID); }
 
 // ---------------------------------------------------------------- offline revenue
 

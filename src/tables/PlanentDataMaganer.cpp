@@ -1,6 +1,7 @@
 #include "tables/PlanentDataMaganer.h"
 
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -11,7 +12,7 @@ PlanentDataMaganer* PlanentDataMaganer::_instance = nullptr;
 eng::Signal<int, std::optional<int>&> PlanentDataMaganer::airship_size;
 
 // Ahead of the player state (order 0), whose first-frame hook makes a planet row current.
-static eng::TypeBuilder<PlanentDataMaganer> reg("PlanentDataMaganer", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<PlanentDataMaganer> reg("PlanentDataMaganer", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/星球表", [](std::string_view text, const std::string& label) {

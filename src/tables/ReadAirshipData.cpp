@@ -1,5 +1,6 @@
 #include "tables/ReadAirshipData.h"
 
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -9,7 +10,7 @@ using DataStruct::AirShipDataStruct;
 
 ReadAirshipData* ReadAirshipData::_instance = nullptr;
 
-static eng::TypeBuilder<ReadAirshipData> reg("ReadAirshipData", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<ReadAirshipData> reg("ReadAirshipData", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/飞船表", [](std::string_view text, const std::string& label) {

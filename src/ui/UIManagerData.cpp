@@ -8,8 +8,10 @@
 #include "combat/DecorativePlanetController.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/PlanetView.h"
+#include "core/GuideStep.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
+#include "core/StartOrder.h"
 #include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -18,7 +20,7 @@
 #include "engine/render_components.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
-#include "services/guide.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
@@ -48,7 +50,7 @@ static eng::TypeBuilder<UIManagerData> reg("UIManagerData", [](auto& t) {
         .method("ShowOfflineGold", &UIManagerData::ShowOfflineGold)
         .method("ReceiveOfflineGold", &UIManagerData::ReceiveOfflineGold)
         .method("PlayBackMusic", &UIManagerData::PlayBackMusic)
-        .order(20);
+        .order(StartOrder::Hud);
 });
 
 namespace {
@@ -285,7 +287,7 @@ void UIManagerData::fixed_update(float dt) {
     if (uIScene)
         if (eng::Node* bar = uIScene->NumberProgressBar.get())
             if (auto* img = bar->get_component<eng::ui::Image>()) img->set_fill(bar_fill_);
-    if (target <= 0.25f) services::guide(1001);
+    if (target <= 0.25f) guide::report(1001);
 }
 
 // ---------------------------------------------------------------- success screen
@@ -306,9 +308,9 @@ void UIManagerData::OpenSuccessWin(bool is_End) {
     is_change = false;
     success_is_end = is_End;
     if (PlanetView::_Instance && PlanetView::_Instance->destroyed_runs > 0) ++planets_destroyed; // not a restart
-    services::guide(7, uIScene ? uIScene->bt_tothePlanet.get() : nullptr);
+    guide::report(7, uIScene ? uIScene->bt_tothePlanet.get() : nullptr);
     start_routine(SuccessAn(is_End), "SuccessAn");
-    // the big-warship music stops here once sound exists
+    services::sound().stop("MUSICBIGWARPSHIP");
 }
 
 eng::Routine UIManagerData::SuccessAn(bool is_End) {
@@ -327,7 +329,8 @@ eng::Routine UIManagerData::SuccessAn(bool is_End) {
         set_active(OverPlane, false);
     }
     start_routine(ShowWinEffect(), "ShowWinEffect");
-    // the occupy music and the background pause join here with the sound manager
+    services::sound().play_loop("MUSICOCCUPY");
+    services::sound().pause_music(true);
     if (is_play_end) is_play_end = false;
     else play_canvas("NextPlanet", 2);
 }
@@ -358,7 +361,11 @@ bool UIManagerData::next_button_shown() const {
 void UIManagerData::NextPlanet() {
     if (is_change) return;
     is_change = true;
-    // occupy music off, new-star jingle, background music back after it: with the sound manager
+    services::sound().stop("MUSICOCCUPY");
+    services::sound().play("MUSICNEWSTAR");
+    // The background track should wait for the jingle's end, but the sound front cannot tell a
+    // clip's length: it comes back with the jingle rather than staying paused.
+    PlayBackMusic();
     next_planet_screens.emit(); // skill buttons hidden, auto-missile button back
     if (success_is_end) {
         // the last planet has no next one: stay and keep hitting it for gold
@@ -372,7 +379,7 @@ void UIManagerData::NextPlanet() {
     play_canvas("CloseNextPlanet", 8);
     stop_routine("ShowWinEffect");
     success_open = false;
-    services::guide(8);
+    guide::report(8);
 }
 
 void UIManagerData::GuideInterEnter() {
@@ -392,6 +399,7 @@ void UIManagerData::NextPlanet_An() {
 void UIManagerData::CloseNextPlane() {
     is_Settlement = false;
     success_open = false;
+    services::sound().play("EFFECTBUTTONTWO");
     play_canvas("CloseNextPlanet", 8);
     play_canvas("None", 2);
     play_canvas("EnterMainLevel", 0);
@@ -414,12 +422,7 @@ void UIManagerData::ShowOfflineGold() {
     auto* p = PlayerDataManager::_instance;
     if (!p) return;
     int64_t gold = p->GetOfflineGold();
-    // Until the tutorial exists a missing step counts as done.
-    std::string g = world().prefs().get_string(PrefKeys::guide);
-    char* end = nullptr;
-    long step = g.empty() ? 30 : std::strtol(g.c_str(), &end, 10);
-    if (!g.empty() && (end == g.c_str() || *end != '\0')) step = 30;
-    if (gold > 0 && step >= 30) OfflineRevenue(gold);
+    if (gold > 0 && guide::step() >= guide::kFinished) OfflineRevenue(gold);
     p->StarOfflineTime();
 }
 
@@ -455,6 +458,4 @@ void UIManagerData::ButtonAnimation(eng::Node* obj) {
     if (a) a->play("Click");
 }
 
-void UIManagerData::PlayBackMusic() {
-    // the background music resumes here with the sound manager
-}
+void UIManagerData::PlayBackMusic() { services::sound().pause_music(false); }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/StartOrder.h"
 #include "engine/node.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
@@ -108,7 +109,7 @@ static eng::TypeBuilder<UIScene> reg("UIScene", [](auto& t) {
     F(tx_star_sure)
     F(tx_help_sure)
 #undef F
-    t.order(15);
+    t.order(StartOrder::HudElements);
 });
 
 void UIScene::awake() { _instence = this; }

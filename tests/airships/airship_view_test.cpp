@@ -7,10 +7,10 @@
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/RocketView.h"
+#include "core/GuideStep.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
 #include "progression/BuffChain.h"
-#include "services/guide.h"
 
 using namespace airship_test;
 using DataStruct::Buff_Type;
@@ -134,7 +134,7 @@ TEST_F(AirshipView, FlightsFollowTheirPaths) {
     ctl->CreateGuideTransportShip();
     AirShipView* guide = ships(4).at(0);
     int step = 0;
-    services::guide_event.connect([&](int s, eng::Node* ship) {
+    guide::event.connect([&](int s, eng::Node* ship) {
         step = s;
         EXPECT_EQ(ship, &guide->node());
     });
