@@ -2,7 +2,7 @@
 
 #include "airships/AirShipGroupConfig.h"
 #include "airships/AirShipView.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "combat/RocketView.h"
 #include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
@@ -90,13 +90,14 @@ void AirShipController::awake() {
     RocketView::AirShipHit.connect(*this, [](eng::Node& ship, float delta, int kind, const eng::vec3& point, bool critical) {
         if (auto* v = AirShipView::Of(ship)) v->changeBloodNum(delta, kind, point, critical);
     });
-    // Combat resumes on a new planet: back with that planet's rates, and the ships the player's
-    // switches ask for arrive with it.
-    PlanetMaterialConfig::combat_resumed.connect(*this, [this] {
+    // A fallen planet stops the scheduler; combat resumes with the next planet's rates, and the
+    // ships the player's switches ask for arrive with it.
+    PlanetCycle::combat_stopped.connect(*this, [this] { StopAll(); });
+    PlanetCycle::combat_resumed.connect(*this, [this] {
         set_enabled(true);
         UpdateAirShipState();
     });
-    PlanetMaterialConfig::arrival_ships.connect(*this, [this] {
+    PlanetCycle::arrived.connect(*this, [this] {
         auto* p = PlayerDataManager::_instance;
         if (!p) return;
         if (p->Is_ShowBoss) CreateWarShip();

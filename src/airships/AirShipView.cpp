@@ -6,6 +6,7 @@
 #include "airships/AirShipController.h"
 #include "airships/AirShipGroupConfig.h"
 #include "airships/ShipBlood.h"
+#include "combat/BattleSignals.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
 #include "core/GuideStep.h"
@@ -22,7 +23,6 @@
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
-#include "ui/UIManagerData.h"
 
 using DataStruct::Event_Type;
 
@@ -30,7 +30,6 @@ eng::Signal<int, std::optional<int>&> AirShipView::AirShipState;
 eng::Signal<int> AirShipView::AddAirShipIllustrated;
 eng::Signal<int> AirShipView::GrantHandbookChest;
 eng::Signal<int, const eng::vec3&> AirShipView::GrantCommonChest;
-eng::Signal<std::vector<float>&> AirShipView::IncomeMultipliers;
 eng::Signal<Event_Type> AirShipView::CountEvent;
 
 static eng::TypeBuilder<AirShipView> reg("AirShipView", [](auto& t) {
@@ -255,11 +254,7 @@ float AirShipView::ComputeDamage(float amount, int /*source*/) const {
 }
 
 int64_t AirShipView::ComputeIncome(int64_t gold, int source) const {
-    int64_t g = BuffChain::AirshipGold(gold, is_warship(), source);
-    std::vector<float> multiples;
-    IncomeMultipliers.emit(multiples);
-    for (float m : multiples) g = BuffChain::RoundHalfEvenI64(float(g) * m);
-    return g;
+    return BuffChain::IncomeChests(BuffChain::AirshipGold(gold, is_warship(), source));
 }
 
 bool AirShipView::has_landing() const {
@@ -303,8 +298,7 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     int64_t gold = Is_Game_Over ? 0 : ComputeIncome(row.Profit, source);
     if (auto* player = PlayerDataManager::_instance) player->ChangeGold(gold);
     AirshipStats::get().gold += gold;
-    if (gold > 0)
-        if (auto* ui = UIManagerData::_instance) ui->GetRewards(point, gold, critical, 1);
+    if (gold > 0) BattleSignals::GoldWon.emit(point, gold, critical, 1);
 
     std::optional<int> state;
     AirShipState.emit(key, state);

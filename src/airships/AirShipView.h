@@ -64,9 +64,6 @@ public:
     // Chests: a common chest from a warship or transport ship (AddCommonChest), its icon flying
     // into the chest bar from that world point.
     static eng::Signal<int, const eng::vec3&> GrantCommonChest;
-    // Chests: each running income chest (kinds 4 and 5, not overdue) adds its reward_multiple,
-    // in list order.
-    static eng::Signal<std::vector<float>&> IncomeMultipliers;
     // Planet events: one more of that count.
     static eng::Signal<DataStruct::Event_Type> CountEvent;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "combat/ContinuousClick.h"
 #include "combat/RocketView.h"
 #include "core/GuideStep.h"
 #include "core/Kinds.h"
@@ -16,7 +17,6 @@
 #include "engine/world.h"
 #include "progression/BuffChain.h"
 #include "tables/ReadDFData.h"
-#include "ui/ContinuousClick.h"
 
 DF_28Controller* DF_28Controller::_instance = nullptr;
 

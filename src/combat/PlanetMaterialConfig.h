@@ -6,7 +6,6 @@
 
 #include "combat/planet_looks.h"
 #include "engine/component.h"
-#include "engine/signal.h"
 
 class PlanetMaterialConfig : public eng::Component {
 public:
@@ -19,17 +18,9 @@ public:
 
     void CreateNewPlanet();
     void MovePlanet();
+    // Arrival: the cycle takes over (combat resumes, the screens return to the battle).
     void MoveCompleteIn();
     const PlanetConfigStruct::PlanetConfig* FindLook(const std::string& planet_id) const;
-
-    // Combat restarts (on arrival of a new planet, and when the player stays on a destroyed one):
-    // the manual launcher is switched on here; the airship scheduler and the auto launchers listen.
-    static void ResumeCombat();
-    static eng::Signal<> combat_resumed;
-    // A new planet has arrived: the scheduler's warship, groups and transports (player switches
-    // Is_Show*), then the screens (skill buttons, tutorial steps 11, 30, 41).
-    static eng::Signal<> arrival_ships;
-    static eng::Signal<> arrival_screens;
 
     int planets_arrived = 0;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "combat/DF_28Controller.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "combat/UnlockDF_28Controller.h"
 #include "core/PlayerDataManager.h"
 #include "core/StartOrder.h"
@@ -66,7 +66,7 @@ void UnlockDFManager::awake() {
     diag::report_counter("auto_missiles_launched"); // listed even when nothing fired
 
     // Combat resumes on a new planet (or on the destroyed one the player stays on): fire again.
-    PlanetMaterialConfig::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
+    PlanetCycle::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
     // The manual launcher borrows the player's level of its own kind and picks extra kinds here.
     DF_28Controller::OwnedDFData.connect(*this, [this](const std::string& key, std::optional<DF_28Controller::OwnedDF>& out) {
         if (auto* c = GetDFData(key); c && !out) out = DF_28Controller::OwnedDF{c->CurrentAttack, c->CurrentAOE};

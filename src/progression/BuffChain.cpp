@@ -120,6 +120,15 @@ int64_t PlanetGoldPerPerson(int64_t base_gold, int kind) {
     return og(Buff_Type::GOLD_INCOME, g);
 }
 
+eng::Signal<std::vector<float>&> IncomeMultipliers;
+
+int64_t IncomeChests(int64_t gold) {
+    std::vector<float> multiples;
+    IncomeMultipliers.emit(multiples);
+    for (float m : multiples) gold = RoundHalfEvenI64(float(gold) * m);
+    return gold;
+}
+
 float AirshipSpawnRate(Buff_Type kind, float rate) { return og(kind, rate); }
 
 int AirshipGroupNumber(int drawn) { return og(Buff_Type::SPACECRAFTGROUP_NUMBER, drawn); }

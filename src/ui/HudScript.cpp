@@ -1,5 +1,6 @@
 // Scripted runs: "T next-planet" presses the success screen's next-planet button when it is
 // shown; the report tells how many planets fell, the look in play and whether the screen is up.
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
 #include "core/diag/report.h"
 #include "core/diag/script_actions.h"
@@ -24,7 +25,7 @@ namespace {
                         },
                         "T next-planet"});
     diag::add_report_field("planets_destroyed",
-                            [] { return UIManagerData::Instence ? UIManagerData::Instence->planets_destroyed : 0; });
+                           [] { return PlanetCycle::_instance ? PlanetCycle::_instance->planets_destroyed : 0; });
     diag::add_report_field("current_look", [] {
         return PlanetView::_Instance ? PlanetView::_Instance->CurrentPlanetSkinID : std::string();
     });

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "combat/DecorativePlanetController.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/BattleSignals.h"
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
 #include "core/GuideStep.h"
 #include "core/PlayerDataManager.h"
@@ -147,6 +147,18 @@ void UIManagerData::awake() {
     if (!uIScene) uIScene = _uiScene = UIScene::_instence;
     PlayerDataManager::gold_changed.connect(*this, [this] { CoinDisplay(); });
     PlayerDataManager::diamond_changed.connect(*this, [this] { DiamondDisplay(); });
+    BattleSignals::PeopleShown.connect(*this, [this](int64_t all, int64_t now) { startNumberInit(all, now); });
+    BattleSignals::PeopleLost.connect(*this, [this](int64_t lost, bool skill) { LowerNumber(lost, skill); });
+    BattleSignals::GoldWon.connect(*this, [this](const eng::vec3& at, int64_t gold, bool crit, int count) {
+        GetRewards(at, gold, crit, count);
+    });
+    PlanetCycle::success_wanted.connect(*this, [this](bool is_end) { OpenSuccessWin(is_end); });
+    PlanetCycle::arrived.connect(*this, [this] {
+        NextPlanet_An();
+        // the next planet's success screen may open again
+        is_Settlement = false;
+        success_open = false;
+    });
     set_active(NextPlanetRoot, false);
     if (uIScene) set_active(uIScene->OfflinePlane, false);
 }
@@ -178,14 +190,9 @@ void UIManagerData::start() {
     // the skill bar shows its unlocked buttons here once the main window exists
     ShowOfflineGold();
     auto* p = PlayerDataManager::_instance;
-    auto* table = PlanentDataMaganer::_instance;
     // Destroyed before the last exit (and the collection not yet complete): back to its screen.
-    if (p && p->CurrentPlanetHP <= 0 && table) {
-        bool is_end = table->GetPlanetData(std::atoi(p->NextPlanetID.c_str())) == nullptr;
-        if (PlanetView::_Instance) PlanetView::_Instance->isMove = true;
-        OpenSuccessWin(is_end);
-        if (PlanetView::_Instance) PlanetView::_Instance->StopAllDFAS();
-    }
+    if (p && p->CurrentPlanetHP <= 0 && PlanentDataMaganer::_instance)
+        if (auto* cycle = PlanetCycle::_instance; cycle && PlanetView::_Instance) cycle->Restore(*PlanetView::_Instance);
     if (PlanetView::_Instance) PlanetView::_Instance->SetPlanetBloodNum();
     bar_fill_ = startAllNumber > 0 ? float(double(startNowNumber) / double(startAllNumber)) : 0.0f;
 }
@@ -307,7 +314,6 @@ void UIManagerData::OpenSuccessWin(bool is_End) {
     is_Settlement = true;
     is_change = false;
     success_is_end = is_End;
-    if (PlanetView::_Instance && PlanetView::_Instance->destroyed_runs > 0) ++planets_destroyed; // not a restart
     guide::report(7, uIScene ? uIScene->bt_tothePlanet.get() : nullptr);
     start_routine(SuccessAn(is_End), "SuccessAn");
     services::sound().stop("MUSICBIGWARPSHIP");
@@ -373,9 +379,7 @@ void UIManagerData::NextPlanet() {
         CloseNextPlane();
         return;
     }
-    if (PlanetView::_Instance) PlanetView::_Instance->ChangePlant();
-    // the decorative bodies leave with the planet
-    if (auto* deco = DecorativePlanetController::_instance) deco->DecorativePlanetMoveOut();
+    if (auto* cycle = PlanetCycle::_instance) cycle->MoveOn();
     play_canvas("CloseNextPlanet", 8);
     stop_routine("ShowWinEffect");
     success_open = false;
@@ -405,8 +409,7 @@ void UIManagerData::CloseNextPlane() {
     play_canvas("EnterMainLevel", 0);
     stop_routine("ShowWinEffect");
     stop_routine("SuccessAn");
-    if (PlanetView::_Instance) PlanetView::_Instance->Is_Game_Over = true;
-    PlanetMaterialConfig::ResumeCombat();
+    if (auto* cycle = PlanetCycle::_instance) cycle->Stay();
 }
 
 void UIManagerData::CloseNextPlane_An() {

@@ -34,7 +34,6 @@ public:
     // Whether the success screen is up or waiting to come up (the launcher holds fire meanwhile).
     bool success_open = false;
     bool success_is_end = false;
-    int planets_destroyed = 0;        // success screens opened this run
     int64_t offered_offline_gold = 0; // shown on the offline pop-up, paid on collect
 
     // ---- text helpers

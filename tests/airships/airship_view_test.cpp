@@ -5,7 +5,7 @@
 #include "airship_fixture.h"
 #include "airships/ShipBlood.h"
 #include "combat/DF_28Controller.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "combat/RocketView.h"
 #include "core/GuideStep.h"
 #include "engine/render_components.h"
@@ -62,7 +62,7 @@ TEST_F(AirshipView, IncomeFollowsSourceBuffsAndChests) {
     EXPECT_EQ(v->ComputeIncome(1000, 0), 2000);
     o.clear();
     std::vector<float> running;
-    AirShipView::IncomeMultipliers.connect([&](std::vector<float>& m) { m.insert(m.end(), running.begin(), running.end()); });
+    BuffChain::IncomeMultipliers.connect([&](std::vector<float>& m) { m.insert(m.end(), running.begin(), running.end()); });
     running = {3.0f};
     EXPECT_EQ(v->ComputeIncome(1000, 2), 3000);
     running = {2.0f, 3.0f};
@@ -282,11 +282,11 @@ TEST_F(AirshipView, NextPlanetBringsTheSchedulerBack) {
     planet_row().Airship_CD = 0.5f;
     planet_row().WarShip_Type = {{3001, 1}};
     PlayerDataManager::_instance->Is_ShowBoss = true;
-    PlanetMaterialConfig::ResumeCombat();
+    PlanetCycle::ResumeCombat();
     EXPECT_TRUE(ctl->enabled());
     EXPECT_TRUE(ctl->is_AirShip);
     EXPECT_FLOAT_EQ(ctl->_airship_cd_time, 2.0f);
-    ASSERT_FALSE(PlanetMaterialConfig::arrival_ships.empty());
-    PlanetMaterialConfig::arrival_ships.emit();
+    ASSERT_FALSE(PlanetCycle::arrived.empty());
+    PlanetCycle::arrived.emit();
     EXPECT_EQ(ships(3).size(), 1u);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "combat/ContinuousClick.h"
 #include "core/PrefKeys.h"
 #include "engine/prefs.h"
 #include "engine/ui/layers.h"
@@ -11,7 +12,6 @@
 #include "launcher_fixture.h"
 #include "progression/GalaxyMapManage.h"
 #include "tables/ReadDFData.h"
-#include "ui/ContinuousClick.h"
 
 namespace {
 

@@ -26,7 +26,7 @@ TEST_F(GameFixture, PlanetChangeMoveInDrivenStepByStep) {
     auto& w = eng::world();
     ASSERT_TRUE(w.add_scene_text(R"(<scene>
         <node name="PF_Rocket_Node"><c type="DF_28Controller"/></node>
-        <node name="Factory"><c type="PlanetMaterialConfig" look_count="3"/></node>
+        <node name="Factory"><c type="PlanetMaterialConfig" look_count="3"/><c type="PlanetCycle"/></node>
         <node name="当前星球对象" pos="1 30 12"/>
         <path name="PlanetIn_0" points="0 26 12; 0 10 6; 0 0 0"/>
         <path name="PlanetIn_1" points="0 26 12; 0 10 6; 0 0 0"/>

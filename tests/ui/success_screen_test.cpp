@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/DF_28Controller.h"
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
@@ -63,7 +64,7 @@ TEST_F(SuccessScreen, HiddenWhilePlayingThenShownWithTheNextButton) {
     EXPECT_EQ(caption(ui->NextButton), ReadTextConfig::Text("UI", "to_next_plant"));
     EXPECT_EQ(caption(ui->NextButton), "Next Planet") << "English captions from the text table";
     EXPECT_TRUE(ui->next_button_shown());
-    EXPECT_EQ(ui->planets_destroyed, 1);
+    EXPECT_EQ(PlanetCycle::_instance->planets_destroyed, 1);
     // the screen blocks the battle underneath for pointer input
     EXPECT_TRUE(eng::ui::is_over_ui(eng::vec2(270, 480)));
 }
@@ -135,7 +136,7 @@ TEST_F(SuccessScreen, RestartOnADestroyedPlanetReopensItAndStopsCombat) {
     EXPECT_TRUE(PlanetView::_Instance->isMove);
     run_seconds(0.2);
     EXPECT_TRUE(shown(ui->NextButton));
-    EXPECT_EQ(ui->planets_destroyed, 0) << "no planet fell in this run";
+    EXPECT_EQ(PlanetCycle::_instance->planets_destroyed, 0) << "no planet fell in this run";
     int64_t gold = player->GoldCoin;
     PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0), false);
     EXPECT_EQ(player->GoldCoin, gold) << "a hit on the fallen planet pays nothing";

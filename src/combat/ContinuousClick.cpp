@@ -1,4 +1,4 @@
-#include "ui/ContinuousClick.h"
+#include "combat/ContinuousClick.h"
 
 #include "engine/input.h"
 #include "engine/node.h"
