@@ -7,7 +7,7 @@
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui/controls.h"
-#include "ui/UIManagerData.h"
+#include "ui/SuccessScreen.h"
 
 namespace {
 
@@ -15,13 +15,13 @@ namespace {
     diag::register_script_action(
         "next-planet", {0, 0, false, nullptr,
                         [](const diag::ScriptAction&, diag::ScriptHost&) {
-                            auto* ui = UIManagerData::Instence;
-                            if (!ui || !ui->next_button_shown()) {
+                            auto* screen = SuccessScreen::_instance;
+                            if (!screen || !screen->next_button_shown()) {
                                 eng::log("next-planet: no next-planet button on screen");
                                 return;
                             }
-                            if (auto* b = ui->NextButton.get()->get_component<eng::ui::Button>()) b->click();
-                            else ui->NextPlanet();
+                            if (auto* b = screen->NextButton.get()->get_component<eng::ui::Button>()) b->click();
+                            else screen->NextPlanet();
                         },
                         "T next-planet"});
     diag::add_report_field("planets_destroyed",
@@ -30,7 +30,7 @@ namespace {
         return PlanetView::_Instance ? PlanetView::_Instance->CurrentPlanetSkinID : std::string();
     });
     diag::add_report_field("success_screen_open",
-                            [] { return UIManagerData::Instence ? UIManagerData::Instence->success_open : false; });
+                            [] { return SuccessScreen::_instance ? SuccessScreen::_instance->success_open : false; });
     return true;
 }();
 

@@ -14,6 +14,7 @@
 #include "engine/tween.h"
 #include "game_fixture.h"
 #include "tables/LoadPassedPlanetRecord.h"
+#include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -101,7 +102,7 @@ TEST_F(GameFixture, PlanetChangeTheNextPlanetArrivesWithANewLookAndNewDecoration
     run_seconds(3.0);
     EXPECT_LT(glm::length(fresh->node().parent()->position()), 1e-3f) << "arrived in the middle";
     EXPECT_EQ(PlanetMaterialConfig::_Instance->planets_arrived, 1);
-    EXPECT_FALSE(UIManagerData::Instence->is_Settlement) << "the next success screen may open";
+    EXPECT_FALSE(SuccessScreen::_instance->is_Settlement) << "the next success screen may open";
     auto* launcher = w.find("PF_Rocket_Node")->get_component<DF_28Controller>();
     EXPECT_TRUE(launcher->enabled());
     // keeps playing: the new planet takes hits

@@ -14,6 +14,8 @@
 #include "game_fixture.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadTextConfig.h"
+#include "ui/HudCounters.h"
+#include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -22,9 +24,11 @@ class SuccessScreen : public orbit_test::GameFixture {
 protected:
     void boot() {
         boot_main_scene();
-        ui = UIManagerData::Instence;
+        ui = ::SuccessScreen::_instance;
+        counters = HudCounters::_instance;
         player = PlayerDataManager::_instance;
         ASSERT_NE(ui, nullptr);
+        ASSERT_NE(counters, nullptr);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(PlanetView::_Instance, nullptr);
     }
@@ -45,7 +49,8 @@ protected:
         auto* t = button->child(0)->get_component<eng::ui::Text>();
         return t ? t->text : std::string();
     }
-    UIManagerData* ui = nullptr;
+    ::SuccessScreen* ui = nullptr;
+    HudCounters* counters = nullptr;
     PlayerDataManager* player = nullptr;
 };
 
@@ -118,7 +123,7 @@ TEST_F(SuccessScreen, LastPlanetShowsTheEndPanelAndClosingKeepsPlayingForGold) {
 TEST_F(SuccessScreen, WaitsForAnotherOpenWindowToClose) {
     boot();
     bool other_open = true;
-    UIManagerData::other_window_open.connect([&](bool& open) { open = open || other_open; });
+    ::SuccessScreen::other_window_open.connect([&](bool& open) { open = open || other_open; });
     destroy_planet();
     run_seconds(2.0);
     EXPECT_FALSE(shown(ui->NextPlanetRoot));
@@ -149,11 +154,11 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     ASSERT_NE(people, nullptr);
     ASSERT_NE(gold, nullptr);
     size_t p0 = people->child_count(), g0 = gold->child_count();
-    int64_t before = ui->startNowNumber;
+    int64_t before = counters->startNowNumber;
     PlanetView::_Instance->UpdateBloodNum(2000.0f, 2, eng::vec3(0, 0, -4.5f), true);
-    int64_t lost = before - ui->startNowNumber;
+    int64_t lost = before - counters->startNowNumber;
     EXPECT_GT(lost, 0);
-    EXPECT_EQ(ui->startNowNumber, player->CurrentPlanetHP);
+    EXPECT_EQ(counters->startNowNumber, player->CurrentPlanetHP);
     ASSERT_EQ(people->child_count(), p0 + 1);
     ASSERT_EQ(gold->child_count(), g0 + 1);
     auto* num = gold->child(g0)->child(0)->get_component<eng::ui::Text>();
@@ -162,8 +167,8 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     auto* label = people->child(p0)->child(0)->get_component<eng::ui::Text>();
     EXPECT_EQ(label->text, "-" + UIManagerData::UnitConversion(float(lost)));
     run_seconds(0.5);
-    float want = float(double(ui->startNowNumber) / double(ui->startAllNumber));
-    EXPECT_NEAR(ui->progress_fill(), want, 1e-3f);
+    float want = float(double(counters->startNowNumber) / double(counters->startAllNumber));
+    EXPECT_NEAR(counters->progress_fill(), want, 1e-3f);
     run_seconds(0.6);
     EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
     EXPECT_EQ(gold->child_count(), g0);
