@@ -1,5 +1,7 @@
 #include "services/ads.h"
 
+#include "services/installed.h"
+
 namespace services {
 
 namespace {
@@ -9,13 +11,10 @@ public:
         if (callback) callback(2, type);
     }
 };
-std::unique_ptr<Ads>& installed() {
-    static std::unique_ptr<Ads> a = std::make_unique<NoVideos>();
-    return a;
-}
+using Slot = Installed<Ads, NoVideos>;
 } // namespace
 
-Ads& ads() { return *installed(); }
-void install_ads(std::unique_ptr<Ads> a) { installed() = a ? std::move(a) : std::make_unique<NoVideos>(); }
+Ads& ads() { return Slot::get(); }
+void install_ads(std::unique_ptr<Ads> a) { Slot::install(std::move(a)); }
 
 } // namespace services

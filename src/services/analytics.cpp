@@ -1,6 +1,7 @@
 #include "services/analytics.h"
 
 #include "engine/log.h"
+#include "services/installed.h"
 
 namespace services {
 
@@ -16,13 +17,10 @@ public:
     void StartLevel(const std::string& level) override { eng::log("StartLevel " + level); }
     void OutLevel(const std::string& level, int) override { eng::log("OutLevel " + level); }
 };
-std::unique_ptr<Analytics>& installed() {
-    static std::unique_ptr<Analytics> a = std::make_unique<LogOnly>();
-    return a;
-}
+using Slot = Installed<Analytics, LogOnly>;
 } // namespace
 
-Analytics& analytics() { return *installed(); }
-void install_analytics(std::unique_ptr<Analytics> a) { installed() = a ? std::move(a) : std::make_unique<LogOnly>(); }
+Analytics& analytics() { return Slot::get(); }
+void install_analytics(std::unique_ptr<Analytics> a) { Slot::install(std::move(a)); }
 
 } // namespace services

@@ -13,6 +13,7 @@
 #include "engine/world.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
+#include "ui/elements.h"
 #include "ui/format.h"
 
 HudCounters* HudCounters::_instance = nullptr;
@@ -31,7 +32,7 @@ static eng::TypeBuilder<HudCounters> reg("HudCounters", [](auto& t) {
         .order(StartOrder::HudElements);
 });
 
-using ui_format::set_text;
+using ui_elements::set_text;
 using ui_format::UnitConversion;
 
 namespace {
@@ -93,7 +94,7 @@ void HudCounters::LowerNumber(int64_t lost, bool skill) {
     if (!c) return;
     c->set_local_position(eng::vec3(5.0f, 4.2f, 0.0f));
     eng::Node* label = c->child_count() ? c->child(0) : c;
-    if (auto* t = ui_format::text_of(c)) {
+    if (auto* t = ui_elements::text_of(c)) {
         t->set_text("-" + UnitConversion(float(lost)));
         if (skill) t->set_color(kYellow);
     }

@@ -12,6 +12,7 @@
 #include "engine/ui/ui.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
+#include "ui/elements.h"
 #include "ui/format.h"
 
 OfflineOffer* OfflineOffer::_instance = nullptr;
@@ -28,11 +29,8 @@ static eng::TypeBuilder<OfflineOffer> reg("OfflineOffer", [](auto& t) {
         .order(StartOrder::HudElements);
 });
 
-namespace {
-void set_active(const eng::Ref<eng::Node>& n, bool on) {
-    if (eng::Node* p = n.get()) p->set_active(on);
-}
-} // namespace
+using ui_elements::set_active;
+using ui_elements::set_text;
 
 void OfflineOffer::awake() {
     _instance = this;
@@ -44,18 +42,12 @@ void OfflineOffer::on_destroy() {
 }
 
 void OfflineOffer::start() {
-    if (eng::Node* n = OfflineReceive.get())
-        if (auto* b = n->get_component<eng::ui::Button>()) {
-            auto self = ref_as<OfflineOffer>();
-            b->add_listener([self] {
-                if (auto* o = self.get()) o->ReceiveOfflineGold();
-            });
-        }
+    ui_elements::on_click(OfflineReceive, *this, [this] { ReceiveOfflineGold(); });
     namespace ui = text_ids::ui;
     auto T = [](const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); };
-    ui_format::set_text(tx_offline_title, T(ui::pop_overlord_name));
-    ui_format::set_text(tx_offline_explain, T(ui::pop_overlord_describe));
-    ui_format::set_text(tx_offline_receive, T(ui::receive));
+    set_text(tx_offline_title, T(ui::pop_overlord_name));
+    set_text(tx_offline_explain, T(ui::pop_overlord_describe));
+    set_text(tx_offline_receive, T(ui::receive));
 }
 
 void OfflineOffer::on_app_pause(bool paused) {
@@ -80,7 +72,7 @@ void OfflineOffer::OfflineRevenue(int64_t gold) {
     offered_offline_gold += gold;
     diag::report_counter("offline_gold_offered") += gold;
     set_active(OfflinePlane, true);
-    ui_format::set_text(OfflineGoldText, "G" + ui_format::UnitConversion(float(offered_offline_gold)));
+    set_text(OfflineGoldText, "G" + ui_format::UnitConversion(float(offered_offline_gold)));
     if (auto* a = node().get_component<eng::ui::Animator>()) a->play("OpenWindow", 1);
 }
 

@@ -1,13 +1,11 @@
 #include "ui/SuccessScreen.h"
 
 #include <cmath>
-#include <filesystem>
 
 #include "combat/PlanetCycle.h"
 #include "core/GuideStep.h"
 #include "core/StartOrder.h"
 #include "engine/node.h"
-#include "engine/paths.h"
 #include "engine/registry.h"
 #include "engine/render_components.h"
 #include "engine/ui/ui.h"
@@ -16,7 +14,7 @@
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/UIManagerData.h"
-#include "ui/format.h"
+#include "ui/elements.h"
 
 SuccessScreen* SuccessScreen::_instance = nullptr;
 eng::Signal<bool&> SuccessScreen::other_window_open;
@@ -49,9 +47,7 @@ static eng::TypeBuilder<SuccessScreen> reg("SuccessScreen", [](auto& t) {
 
 namespace {
 
-void set_active(const eng::Ref<eng::Node>& n, bool on) {
-    if (eng::Node* p = n.get()) p->set_active(on);
-}
+using ui_elements::set_active;
 
 bool another_window_open() {
     bool open = false;
@@ -80,36 +76,18 @@ void SuccessScreen::on_destroy() {
 }
 
 void SuccessScreen::start() {
-    auto hook = [this](const eng::Ref<eng::Node>& n, void (SuccessScreen::*fn)()) {
-        eng::Node* p = n.get();
-        auto* b = p ? p->get_component<eng::ui::Button>() : nullptr;
-        if (!b) return;
-        auto self = ref_as<SuccessScreen>();
-        b->add_listener([self, fn] {
-            if (auto* s = self.get()) (s->*fn)();
-        });
-    };
-    hook(NextButton, &SuccessScreen::NextPlanet);
-    hook(Close_Button_01, &SuccessScreen::CloseNextPlane);
-    hook(Close_Button_02, &SuccessScreen::CloseNextPlane);
+    ui_elements::on_click(NextButton, *this, [this] { NextPlanet(); });
+    ui_elements::on_click(Close_Button_01, *this, [this] { CloseNextPlane(); });
+    ui_elements::on_click(Close_Button_02, *this, [this] { CloseNextPlane(); });
 
     namespace ui = text_ids::ui;
-    using ui_format::set_text;
+    using ui_elements::set_text;
     // the success title is a caption of its own here; its localized picture is main_002
     set_text(tx_occupy_title, ui_text(ui::occupy_title));
     set_text(tx_occupy_next, ui_text(ui::main_003));
     set_text(tx_occupy_end, ui_text(ui::occupy_end));
     set_text(tx_comfirm, ui_text(ui::comfirm));
-    // Localized picture: only where the art for the language is shipped.
-    if (auto* img = SuccesImage ? SuccesImage->get_component<eng::ui::Image>() : nullptr) {
-        std::string path = ui_text(ui::main_002);
-        namespace fs = std::filesystem;
-        for (const char* ext : {".svg", ".png"})
-            if (fs::exists(fs::path(eng::assets_dir()) / (path + ext))) {
-                img->set_sprite(path);
-                break;
-            }
-    }
+    ui_elements::set_localized_sprite(SuccesImage, ui_text(ui::main_002));
 }
 
 void SuccessScreen::play_canvas(const char* state, int layer) {

@@ -1,15 +1,11 @@
 #include "ui/UIScene.h"
 
-#include <filesystem>
-
 #include "core/StartOrder.h"
 #include "engine/node.h"
-#include "engine/paths.h"
 #include "engine/registry.h"
-#include "engine/ui/graphics.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
-#include "ui/format.h"
+#include "ui/elements.h"
 
 UIScene* UIScene::_instence = nullptr;
 
@@ -85,15 +81,6 @@ void UIScene::start() { FillCaptions(); }
 
 void UIScene::FillCaptions() {
     auto T = [](const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); };
-    for (const auto& c : kCaptions) ui_format::set_text(this->*c.element, T(c.id));
-    // Localized picture: only where the art for the language is shipped.
-    if (auto* img = FlashPunker ? FlashPunker->get_component<eng::ui::Image>() : nullptr) {
-        std::string path = T(text_ids::ui::main_001);
-        namespace fs = std::filesystem;
-        for (const char* ext : {".svg", ".png"})
-            if (fs::exists(fs::path(eng::assets_dir()) / (path + ext))) {
-                img->set_sprite(path);
-                return;
-            }
-    }
+    for (const auto& c : kCaptions) ui_elements::set_text(this->*c.element, T(c.id));
+    ui_elements::set_localized_sprite(FlashPunker, T(text_ids::ui::main_001));
 }

@@ -5,8 +5,6 @@
 #include <cstdio>
 
 #include "engine/log.h"
-#include "engine/node.h"
-#include "engine/ui/graphics.h"
 
 namespace ui_format {
 
@@ -76,17 +74,6 @@ std::string StrLineFeed(const std::string& s) {
         }
     }
     return out;
-}
-
-eng::ui::Text* text_of(eng::Node* n) {
-    if (!n) return nullptr;
-    if (auto* t = n->get_component<eng::ui::Text>()) return t;
-    if (n->child_count() > 0) return n->child(0)->get_component<eng::ui::Text>();
-    return nullptr;
-}
-
-void set_text(const eng::Ref<eng::Node>& n, const std::string& s) {
-    if (auto* t = text_of(n.get())) t->set_text(s);
 }
 
 } // namespace ui_format

@@ -1,17 +1,7 @@
 #pragma once
-// The texts every screen shows: the short number form, time texts, line breaks, and putting a
-// text on an element.
+// The number and time texts every screen shows.
 #include <chrono>
 #include <string>
-
-#include "engine/handle.h"
-
-namespace eng {
-class Node;
-namespace ui {
-class Text;
-}
-} // namespace eng
 
 namespace ui_format {
 
@@ -25,9 +15,5 @@ std::string ToDate(float seconds, int form);
 float ToSeconds(std::chrono::duration<double> span);
 // Every backslash followed by 'n' becomes a line break.
 std::string StrLineFeed(const std::string& s);
-
-// The Text component on an element (or its first child); null when there is none.
-eng::ui::Text* text_of(eng::Node* n);
-void set_text(const eng::Ref<eng::Node>& n, const std::string& s);
 
 } // namespace ui_format

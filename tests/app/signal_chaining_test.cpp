@@ -11,6 +11,7 @@
 #include "engine/world.h"
 #include "game_fixture.h"
 #include "ui/HudCounters.h"
+#include "ui/elements.h"
 #include "ui/format.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(GameFixture, SignalChainingListenersSurviveSpawnsAndSceneLoads) {
     EXPECT_EQ(gold_heard, 1);
     auto* hud = HudCounters::_instance;
     ASSERT_NE(hud, nullptr);
-    EXPECT_EQ(ui_format::text_of(hud->CoinText.get())->text, ui_format::UnitConversion(float(player->GoldCoin)))
+    EXPECT_EQ(ui_elements::text_of(hud->CoinText.get())->text, ui_format::UnitConversion(float(player->GoldCoin)))
         << "the new HUD hears it too";
 
     // Gone with its object: never called again.
@@ -60,7 +61,7 @@ TEST_F(GameFixture, SignalChainingListenersSurviveSpawnsAndSceneLoads) {
     RocketView::AirShipHit.emit(*w.find("PF_Rocket_Node"), -1.0f, 2, eng::vec3(0.0f), false);
     EXPECT_EQ(gold_heard, 1);
     EXPECT_EQ(hits_heard, 1);
-    EXPECT_EQ(ui_format::text_of(hud->CoinText.get())->text, ui_format::UnitConversion(float(player->GoldCoin)));
+    EXPECT_EQ(ui_elements::text_of(hud->CoinText.get())->text, ui_format::UnitConversion(float(player->GoldCoin)));
 }
 
 } // namespace

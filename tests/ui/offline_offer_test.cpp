@@ -8,7 +8,7 @@
 #include "ui/UIManagerData.h"
 #include "ui/HudCounters.h"
 #include "ui/OfflineOffer.h"
-#include "ui/format.h"
+#include "ui/elements.h"
 
 namespace {
 
@@ -28,13 +28,13 @@ TEST_F(GameFixture, HudOfflineOfferPaysOnCollectOnlyOnce) {
 
     ui->OfflineRevenue(12345);
     EXPECT_TRUE(offer->OfflinePlane->active_in_hierarchy());
-    EXPECT_EQ(ui_format::text_of(offer->OfflineGoldText.get())->text, "G12.34K");
+    EXPECT_EQ(ui_elements::text_of(offer->OfflineGoldText.get())->text, "G12.34K");
     EXPECT_EQ(player->GoldCoin, gold) << "shown, not yet paid";
 
     offer->OfflineReceive->get_component<eng::ui::Button>()->click();
     EXPECT_EQ(player->GoldCoin, gold + 12345);
     EXPECT_FALSE(offer->OfflinePlane->active_self());
-    EXPECT_EQ(ui_format::text_of(counters->CoinText.get())->text, UIManagerData::UnitConversion(float(gold + 12345)));
+    EXPECT_EQ(ui_elements::text_of(counters->CoinText.get())->text, UIManagerData::UnitConversion(float(gold + 12345)));
     offer->ReceiveOfflineGold(); // a second press pays nothing
     EXPECT_EQ(player->GoldCoin, gold + 12345);
 }
