@@ -1,7 +1,7 @@
 #pragma once
 // The head-up display of the battle. Each of its screens is a view of its own on the HUD's
 // object (HudCounters, SuccessScreen, OfflineOffer); this class keeps the HUD's first frame in
-// order and the specified operations, which hand over to those views. Also the short number
+// order and its named operations, which hand over to those views. Also the short number
 // and time texts every screen uses (kept in ui/format.h).
 #include <chrono>
 #include <cstdint>
