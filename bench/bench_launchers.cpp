@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <string>
 
-#include "app/report.h"
+#include "combat/PlanetView.h"
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
 #include "combat/UnlockDF_28Controller.h"
-#include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/paths.h"
@@ -64,7 +64,7 @@ void park_missiles(int count) {
     }
 }
 
-int64_t auto_shots() { return orbit::report_counter("auto_missiles_launched"); }
+int64_t auto_shots() { return diag::report_counter("auto_missiles_launched"); }
 
 void report(benchmark::State& state, int64_t shots_before) {
     state.counters["frame"] = benchmark::Counter(double(state.iterations()) * kFrames,

@@ -2,21 +2,25 @@
 
 #include "airships/AirShipGroupConfig.h"
 #include "airships/AirShipView.h"
-#include "airships/AirshipSeams.h"
-#include "app/report.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
+#include "combat/RocketView.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
 
 using DataStruct::Buff_Type;
 
 AirShipController* AirShipController::_instance = nullptr;
+eng::Signal<int> AirShipController::IsFindAirShip;
 
 static eng::TypeBuilder<AirShipController> reg("AirShipController", [](auto& t) {
     t.field("is_CreateAirship", &AirShipController::is_CreateAirship)
@@ -30,7 +34,7 @@ static eng::TypeBuilder<AirShipController> reg("AirShipController", [](auto& t) 
         .method("CreateEscapeCapsule", &AirShipController::CreateEscapeCapsule)
         .method("CreateOneShip", &AirShipController::CreateOneShip)
         .method("StopAll", &AirShipController::StopAll)
-        .order(20);
+        .order(StartOrder::AirshipScheduler);
 });
 
 // ------------------------------------------------------------------ report
@@ -41,16 +45,16 @@ AirshipStats& AirshipStats::get() {
 }
 
 const char* AirshipStats::kind_name(int as_type) {
-    static const char* names[] = {"group_member", "single", "group", "warship", "transport", "escape_capsule"};
-    return as_type >= 0 && as_type < 6 ? names[as_type] : "other";
+    static const char* names[FlightKind::Count] = {"group_member", "single", "group", "warship", "transport", "escape_capsule"};
+    return as_type >= 0 && as_type < FlightKind::Count ? names[as_type] : "other";
 }
 
 namespace {
 
-nlohmann::json by_kind(const std::array<int64_t, 6>& counts) {
+nlohmann::json by_kind(const std::array<int64_t, FlightKind::Count>& counts) {
     nlohmann::json j = nlohmann::json::object();
     int64_t total = 0;
-    for (int k = 0; k < 6; ++k) {
+    for (int k = 0; k < FlightKind::Count; ++k) {
         j[AirshipStats::kind_name(k)] = counts[size_t(k)];
         total += counts[size_t(k)];
     }
@@ -59,42 +63,14 @@ nlohmann::json by_kind(const std::array<int64_t, 6>& counts) {
 }
 
 [[maybe_unused]] const bool report_fields = [] {
-    orbit::add_report_field("airships_spawned", [] { return by_kind(AirshipStats::get().spawned); });
-    orbit::add_report_field("airships_destroyed", [] { return by_kind(AirshipStats::get().destroyed); });
-    orbit::add_report_field("airship_gold", [] { return nlohmann::json(AirshipStats::get().gold); });
+    diag::add_report_field("airships_spawned", [] { return by_kind(AirshipStats::get().spawned); });
+    diag::add_report_field("airships_destroyed", [] { return by_kind(AirshipStats::get().destroyed); });
+    diag::add_report_field("airship_gold", [] { return nlohmann::json(AirshipStats::get().gold); });
     return true;
 }();
 
 const DataStruct::DynamicPlanentDataStruct* current_planet() {
     return PlanentDataMaganer::_instance ? &PlanentDataMaganer::_instance->used_planet_data : nullptr;
-}
-
-// Combat resumes on a new planet: the scheduler comes back with that planet's rates, and the
-// ships the player's switches ask for arrive with it. Chained once onto the planet change.
-void install_planet_hooks() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto prev_resume = PlanetMaterialConfig::on_resume_combat;
-    PlanetMaterialConfig::on_resume_combat = [prev_resume] {
-        if (prev_resume) prev_resume();
-        if (auto* c = AirShipController::_instance) {
-            c->set_enabled(true);
-            c->UpdateAirShipState();
-        }
-    };
-    auto prev_ships = PlanetMaterialConfig::on_arrival_ships;
-    PlanetMaterialConfig::on_arrival_ships = [prev_ships] {
-        if (prev_ships) prev_ships();
-        auto* c = AirShipController::_instance;
-        auto* p = PlayerDataManager::_instance;
-        if (!c || !p) return;
-        if (p->Is_ShowBoss) c->CreateWarShip();
-        if (p->Is_ShowGroup)
-            for (int i = 0; i < 3; ++i) c->CreateAirShipGroup();
-        if (p->Is_ShowTransport)
-            for (int i = 0; i < 3; ++i) c->CreateTransportShip();
-    };
 }
 
 } // namespace
@@ -104,8 +80,32 @@ void install_planet_hooks() {
 void AirShipController::awake() {
     _instance = this;
     AirshipStats::get().reset();
-    AirShipView::InstallRocketHooks();
-    install_planet_hooks();
+    // How the missiles meet the ships.
+    RocketView::AirShipType.connect(*this, [](const eng::Node& ship, std::optional<int>& kind) {
+        if (auto* v = ship.get_component<AirShipView>(); v && !kind) kind = v->_as_type;
+    });
+    RocketView::AirShipSize.connect(*this, [](const eng::Node& ship, std::optional<int>& size) {
+        if (auto* v = AirShipView::Of(ship); v && !size) size = v->size_class();
+    });
+    RocketView::AirShipHit.connect(*this, [](eng::Node& ship, float delta, int kind, const eng::vec3& point, bool critical) {
+        if (auto* v = AirShipView::Of(ship)) v->changeBloodNum(delta, kind, point, critical);
+    });
+    // A fallen planet stops the scheduler; combat resumes with the next planet's rates, and the
+    // ships the player's switches ask for arrive with it.
+    PlanetCycle::combat_stopped.connect(*this, [this] { StopAll(); });
+    PlanetCycle::combat_resumed.connect(*this, [this] {
+        set_enabled(true);
+        UpdateAirShipState();
+    });
+    PlanetCycle::arrived.connect(*this, [this] {
+        auto* p = PlayerDataManager::_instance;
+        if (!p) return;
+        if (p->Is_ShowBoss) CreateWarShip();
+        if (p->Is_ShowGroup)
+            for (int i = 0; i < 3; ++i) CreateAirShipGroup();
+        if (p->Is_ShowTransport)
+            for (int i = 0; i < 3; ++i) CreateTransportShip();
+    });
 }
 
 void AirShipController::start() { UpdateAirShipState(); }
@@ -182,7 +182,7 @@ AirShipView* AirShipController::Spawn(int ID, int as_type, const eng::vec3& pos,
     view->setAirShipData(ID);
     ++AirshipStats::get().spawned[size_t(as_type)];
     // Sightings go by the model's collection ID, never the row ID.
-    if (AirshipSeams::IsFindAirShip) AirshipSeams::IsFindAirShip(std::atoi(row->Key.c_str()));
+    IsFindAirShip.emit(std::atoi(row->Key.c_str()));
     return view;
 }
 
@@ -190,12 +190,12 @@ void AirShipController::CreateOneAirShip() {
     if (!is_CreateAirship) return;
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->AirShip_Type), 1, eng::vec3(0.0f));
+    Spawn(getWeightID(row->AirShip_Type), FlightKind::Single, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateOneShip(int ID) {
     if (!is_CreateAirship) return;
-    Spawn(ID, 1, eng::vec3(0.0f));
+    Spawn(ID, FlightKind::Single, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateWarShip() {
@@ -204,26 +204,26 @@ void AirShipController::CreateWarShip() {
     if (!row) return;
     IS_Boss = true;
     if (Boss_number > 0) --Boss_number;
-    if (!Spawn(getWeightID(row->WarShip_Type), 3, eng::vec3(0.0f))) {
+    if (!Spawn(getWeightID(row->WarShip_Type), FlightKind::Warship, eng::vec3(0.0f))) {
         // nothing flies, so nothing would ever free the slot
         IS_Boss = false;
         return;
     }
-    if (AirshipSeams::PlayLoop) AirshipSeams::PlayLoop("MUSICBIGWARPSHIP", true);
-    if (AirshipSeams::PauseBackMusic) AirshipSeams::PauseBackMusic(true);
+    services::sound().play_loop("MUSICBIGWARPSHIP");
+    services::sound().pause_music(true);
 }
 
 void AirShipController::CreateTransportShip() {
     if (!is_CreateAirship) return;
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->TransportShip_Type), 4, eng::vec3(0.0f));
+    Spawn(getWeightID(row->TransportShip_Type), FlightKind::Transport, eng::vec3(0.0f));
 }
 
 void AirShipController::CreateGuideTransportShip() {
     const auto* row = current_planet();
     if (!row) return;
-    Spawn(getWeightID(row->TransportShip_Type), 4, eng::vec3(0.0f), /*guide=*/true);
+    Spawn(getWeightID(row->TransportShip_Type), FlightKind::Transport, eng::vec3(0.0f), /*guide=*/true);
 }
 
 void AirShipController::CreateAirShipGroup() {
@@ -241,9 +241,9 @@ void AirShipController::CreateAirShipGroup() {
     if (!carrier) return;
     carrier->set_active(true);
     auto* view = carrier->add_component<AirShipView>();
-    view->_as_type = 2;
+    view->_as_type = FlightKind::GroupCarrier;
     view->_as_number = n;
-    ++AirshipStats::get().spawned[2];
+    ++AirshipStats::get().spawned[FlightKind::GroupCarrier];
     view->CreateAirShipGroup();
 }
 
@@ -259,6 +259,6 @@ eng::Routine AirShipController::EscapeCapsules(int ID) {
         // only the half of the sphere toward the camera
         while (d.z > -0.5f) d = world().random.on_unit_sphere();
         eng::vec3 target = 35.0f * d;
-        if (!Spawn(ID, 5, 5.5f * d, false, &target)) co_return;
+        if (!Spawn(ID, FlightKind::EscapeCapsule, 5.5f * d, false, &target)) co_return;
     }
 }

@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 #include "tables/table_reader.h"
 
 namespace eng {
@@ -55,6 +57,10 @@ public:
     // Turns the scheduler off and clears the warship queue (the planet's destruction).
     void StopAll();
 
+    // Galaxy map: a ship of that model key was seen (IsFindAirShip); sightings go by the model's
+    // collection key, never the row ID.
+    static eng::Signal<int> IsFindAirShip;
+
 private:
     // The common spawn steps; null when the row or its template is missing.
     AirShipView* Spawn(int ID, int as_type, const eng::vec3& pos, bool guide = false,
@@ -64,8 +70,8 @@ private:
 
 // Counts of one run, by flight kind, for the report.
 struct AirshipStats {
-    std::array<int64_t, 6> spawned{};
-    std::array<int64_t, 6> destroyed{};
+    std::array<int64_t, FlightKind::Count> spawned{};
+    std::array<int64_t, FlightKind::Count> destroyed{};
     int64_t gold = 0;
     static AirshipStats& get();
     void reset() { *this = AirshipStats{}; }

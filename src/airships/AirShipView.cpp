@@ -5,10 +5,12 @@
 
 #include "airships/AirShipController.h"
 #include "airships/AirShipGroupConfig.h"
-#include "airships/AirshipSeams.h"
 #include "airships/ShipBlood.h"
+#include "combat/BattleSignals.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
+#include "core/GuideStep.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -18,11 +20,17 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
-#include "ui/UIManagerData.h"
 
 using DataStruct::Event_Type;
+
+eng::Signal<int, std::optional<int>&> AirShipView::AirShipState;
+eng::Signal<int> AirShipView::AddAirShipIllustrated;
+eng::Signal<int> AirShipView::GrantHandbookChest;
+eng::Signal<int, const eng::vec3&> AirShipView::GrantCommonChest;
+eng::Signal<Event_Type> AirShipView::CountEvent;
 
 static eng::TypeBuilder<AirShipView> reg("AirShipView", [](auto& t) {
     t.field("_ari_time", &AirShipView::_ari_time)
@@ -58,13 +66,11 @@ eng::Node* spawn_effect(const std::string& resource, const eng::vec3& pos, eng::
     return fx;
 }
 
-void sound(const char* name) {
-    if (AirshipSeams::PlaySound) AirshipSeams::PlaySound(name);
-}
+void sound(const char* name) { services::sound().play(name); }
 
 void end_warship_sound() {
-    if (AirshipSeams::StopSound) AirshipSeams::StopSound("MUSICBIGWARPSHIP");
-    if (AirshipSeams::PauseBackMusic) AirshipSeams::PauseBackMusic(false);
+    services::sound().stop("MUSICBIGWARPSHIP");
+    services::sound().pause_music(false);
 }
 
 // The warship slot is free again; a queued warship follows at once.
@@ -88,23 +94,7 @@ AirShipView* AirShipView::Of(const eng::Node& n) {
     return nullptr;
 }
 
-void AirShipView::InstallRocketHooks() {
-    RocketView::AirShipType = [](const eng::Node& ship) {
-        auto* v = ship.get_component<AirShipView>();
-        return v ? v->_as_type : 1;
-    };
-    RocketView::AirShipSize = [](const eng::Node& ship) {
-        auto* v = Of(ship);
-        return v ? v->size_class() : 0;
-    };
-    RocketView::AirShipHit = [](eng::Node& ship, float delta, int kind, const eng::vec3& point, bool critical) {
-        if (auto* v = Of(ship)) v->changeBloodNum(delta, kind, point, critical);
-    };
-}
-
 // ------------------------------------------------------------------ lifecycle
-
-void AirShipView::awake() { InstallRocketHooks(); }
 
 void AirShipView::start() {
     auto* player = PlayerDataManager::_instance;
@@ -114,7 +104,7 @@ void AirShipView::start() {
 }
 
 void AirShipView::setAirShipData(int ID) {
-    if (_as_type == 2) {
+    if (_as_type == FlightKind::GroupCarrier) {
         CreateAirShipGroup();
         return;
     }
@@ -128,13 +118,13 @@ void AirShipView::setAirShipData(int ID) {
     _air_data = *row;
     _max_bloodNum = _new_bloodNum = float(row->HP);
     switch (_as_type) {
-    case 3: WarshipFlight(); break;
-    case 4:
+    case FlightKind::Warship: WarshipFlight(); break;
+    case FlightKind::Transport:
         if (Is_Guide) GuideFlight();
         else StandardFlight();
         break;
-    case 1: StandardFlight(); break;
-    case 5: CapsuleFlight(); break;
+    case FlightKind::Single: StandardFlight(); break;
+    case FlightKind::EscapeCapsule: CapsuleFlight(); break;
     default: break; // a group member rides its carrier
     }
 }
@@ -222,7 +212,7 @@ void AirShipView::SetVisible(bool on) {
 void AirShipView::MoveStart() { SetVisible(true); }
 
 void AirShipView::AirshipInLastPos() {
-    if (AirshipSeams::StartGuide) AirshipSeams::StartGuide(14, &node());
+    guide::report(14, &node());
 }
 
 void AirShipView::CreateAirShipGroup() {
@@ -250,9 +240,9 @@ void AirShipView::CreateAirShipGroup() {
         if (!m) continue;
         auto* v = m->get_component<AirShipView>();
         if (!v) v = m->add_component<AirShipView>();
-        v->_as_type = 0;
+        v->_as_type = FlightKind::GroupMember;
         v->setAirShipData(id);
-        ++AirshipStats::get().spawned[0];
+        ++AirshipStats::get().spawned[FlightKind::GroupMember];
     }
     GroupFlight();
 }
@@ -264,10 +254,7 @@ float AirShipView::ComputeDamage(float amount, int /*source*/) const {
 }
 
 int64_t AirShipView::ComputeIncome(int64_t gold, int source) const {
-    int64_t g = BuffChain::AirshipGold(gold, is_warship(), source);
-    if (AirshipSeams::IncomeMultipliers)
-        for (float m : AirshipSeams::IncomeMultipliers()) g = BuffChain::RoundHalfEvenI64(float(g) * m);
-    return g;
+    return BuffChain::IncomeChests(BuffChain::AirshipGold(gold, is_warship(), source));
 }
 
 bool AirShipView::has_landing() const {
@@ -277,13 +264,13 @@ bool AirShipView::has_landing() const {
     return false;
 }
 
-void AirShipView::CountEvent(bool destroyed) {
+void AirShipView::ReportEvent(bool destroyed) {
     Event_Type kind = Event_Type::NULL_;
-    if (_as_type == 0 && has_landing()) kind = destroyed ? Event_Type::RESCUE_MODULE_BOOM : Event_Type::RESCUE_MODULE_NO_BOOM;
-    else if (_as_type == 3) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
-    else if (_as_type == 4) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
-    else if (_as_type == 5) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
-    if (kind != Event_Type::NULL_ && AirshipSeams::CountEvent) AirshipSeams::CountEvent(kind);
+    if (_as_type == FlightKind::GroupMember && has_landing()) kind = destroyed ? Event_Type::RESCUE_MODULE_BOOM : Event_Type::RESCUE_MODULE_NO_BOOM;
+    else if (_as_type == FlightKind::Warship) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
+    else if (_as_type == FlightKind::Transport) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
+    else if (_as_type == FlightKind::EscapeCapsule) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
+    if (kind != Event_Type::NULL_) CountEvent.emit(kind);
 }
 
 void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& point, bool critical) {
@@ -303,27 +290,26 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     // Death only below zero: a ship at exactly 0 lives until the next hit.
     if (_new_bloodNum >= 0.0f || is_over) return;
     is_over = true;
-    ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, 5))];
-    CountEvent(true);
+    ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, FlightKind::Count - 1))];
+    ReportEvent(true);
     eng::vec3 where = node().position();
     int key = std::atoi(row.Key.c_str());
 
     int64_t gold = Is_Game_Over ? 0 : ComputeIncome(row.Profit, source);
     if (auto* player = PlayerDataManager::_instance) player->ChangeGold(gold);
     AirshipStats::get().gold += gold;
-    if (gold > 0)
-        if (auto* ui = UIManagerData::_instance) ui->GetRewards(point, gold, critical, 1);
+    if (gold > 0) BattleSignals::GoldWon.emit(point, gold, critical, 1);
 
-    if (!AirshipSeams::AirShipState || AirshipSeams::AirShipState(key) != 2) {
-        if (AirshipSeams::GrantHandbookChest) AirshipSeams::GrantHandbookChest(key);
-    }
-    if (AirshipSeams::AddAirShipIllustrated) AirshipSeams::AddAirShipIllustrated(key);
+    std::optional<int> state;
+    AirShipState.emit(key, state);
+    if (state.value_or(0) != 2) GrantHandbookChest.emit(key);
+    AddAirShipIllustrated.emit(key);
 
-    if (_as_type == 3 || _as_type == 4) {
+    if (_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) {
         int chest = row.GetRewardChestID();
-        if (chest > 0 && AirshipSeams::GrantCommonChest) AirshipSeams::GrantCommonChest(chest, where);
+        if (chest > 0) GrantCommonChest.emit(chest, where);
     }
-    if (_as_type == 3) {
+    if (_as_type == FlightKind::Warship) {
         end_warship_sound();
         release_warship(false);
     }
@@ -334,11 +320,11 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
 
 void AirShipView::MoveCompleteOut() {
     if (is_over) return;
-    if (_as_type == 3) {
+    if (_as_type == FlightKind::Warship) {
         end_warship_sound();
         release_warship(true);
     }
-    CountEvent(false);
+    ReportEvent(false);
     eng::log("MoveCompleteOut");
     world().destroy(&node());
 }

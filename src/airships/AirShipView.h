@@ -5,8 +5,12 @@
 #include <optional>
 #include <string>
 
+#include <vector>
+
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 #include "tables/DataStruct.h"
 
 namespace eng {
@@ -22,7 +26,7 @@ public:
     int _air_id = 1001;
     float _ari_time = 10.0f;
     bool is_over = false;
-    int _as_type = 0;
+    int _as_type = FlightKind::GroupMember;
     int _as_number = 100;
     bool Is_Guide = false;
     bool Is_Game_Over = false;
@@ -38,19 +42,30 @@ public:
     void MoveStart();
     void AirshipInLastPos();
 
-    bool is_warship() const { return _as_type == 3; }
+    bool is_warship() const { return _as_type == FlightKind::Warship; }
     int size_class() const { return _air_data ? _air_data->Size : 0; }
     // The ship's kill explosion and end, by size (boss death for 2 and up).
     void Explode();
 
-    void awake() override;
     void start() override;
     bool wants_update() const override { return false; }
 
-    // Points the missiles' airship hooks at this class (kind, size, hits).
-    static void InstallRocketHooks();
     // The view of an airship node hit by a missile (its own, or the nearest parent's).
     static AirShipView* Of(const eng::Node& n);
+
+    // ---- what a ship tells the systems around it (each listens from its own files)
+    // Galaxy map: the collection state of that model key (2: destroyed before); unanswered: 0.
+    static eng::Signal<int, std::optional<int>&> AirShipState;
+    // Galaxy map: mark that model destroyed (state 2).
+    static eng::Signal<int> AddAirShipIllustrated;
+    // Chests: an illustrated chest for a first kill of that model (AddHandbookChest(3, key)) and
+    // its icon flying into the chest bar from the zero position.
+    static eng::Signal<int> GrantHandbookChest;
+    // Chests: a common chest from a warship or transport ship (AddCommonChest), its icon flying
+    // into the chest bar from that world point.
+    static eng::Signal<int, const eng::vec3&> GrantCommonChest;
+    // Planet events: one more of that count.
+    static eng::Signal<DataStruct::Event_Type> CountEvent;
 
 private:
     bool FlyPath(const std::string& path, float seconds, bool reversed, const char* on_complete,
@@ -62,7 +77,7 @@ private:
     void GroupFlight();
     void SetVisible(bool on);
     void BossDeath();
-    void CountEvent(bool destroyed);
+    void ReportEvent(bool destroyed);
     eng::Routine Sparks();
     bool has_landing() const;
 };

@@ -7,10 +7,11 @@
 
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
+#include "core/Kinds.h"
+#include "core/diag/script_actions.h"
+#include "engine/log.h"
 #include "engine/node.h"
 #include "engine/world.h"
-#include "app/script.h"
-#include "engine/log.h"
 #include "tables/table_reader.h"
 
 namespace {
@@ -31,9 +32,9 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "spawn-ship", {1, 2, true, validate,
-                       [](const orbit::ScriptAction& a, orbit::GameSession&) {
+                       [](const diag::ScriptAction& a, diag::ScriptHost&) {
                            auto* c = AirShipController::_instance;
                            if (!c) {
                                eng::log_error("spawn-ship: no airship scheduler in this scene");
@@ -49,21 +50,21 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
                            else if (k == "guide") c->CreateGuideTransportShip();
                        },
                        "T spawn-ship single ID | group | warship | transport | capsule ID | guide"});
-    orbit::register_script_action(
+    diag::register_script_action(
         "hit-ships", {1, 1, true,
                       [](const std::vector<std::string>& args, std::string* why) {
                           if (tables::parse_f32(args[0])) return true;
                           *why = "hit-ships takes the damage (a number)";
                           return false;
                       },
-                      [](const orbit::ScriptAction& a, orbit::GameSession&) {
+                      [](const diag::ScriptAction& a, diag::ScriptHost&) {
                           eng::Node* parent = eng::world().find("AirShip_Parent");
                           if (!parent) return;
                           float damage = *tables::parse_f32(a.args[0]);
                           std::vector<AirShipView*> views;
                           parent->get_components_in_children(views);
                           for (AirShipView* v : views)
-                              if (!v->node().destroying()) v->changeBloodNum(-damage, 2, v->node().position(), false);
+                              if (!v->node().destroying()) v->changeBloodNum(-damage, DamageKind::ManualMissile, v->node().position(), false);
                       },
                       "T hit-ships DAMAGE"});
     return true;

@@ -16,7 +16,7 @@ namespace orbit {
 
 std::string script_actions_help() {
     std::string plain, debug;
-    for (const auto& [verb, plan] : script_actions()) {
+    for (const auto& [verb, plan] : diag::script_actions()) {
         std::string line = "  " + (plan.usage.empty() ? "T " + verb : plan.usage) + "\n";
         (plan.debug_only ? debug : plain) += line;
     }

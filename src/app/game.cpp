@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "app/content.h"
-#include "app/report.h"
 #include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
+#include "core/diag/report.h"
 #include "core/settings.h"
 #include "engine/audio/audio.h"
 #include "engine/device.h"
@@ -47,6 +47,9 @@ bool GameSession::take_screenshot(const std::string& file) {
 
 namespace {
 
+using diag::register_script_action;
+using diag::ScriptHost;
+
 bool validate_xy(const std::vector<std::string>& a, std::string* why) {
     double v;
     for (size_t i = 0; i < 2 && i < a.size(); ++i)
@@ -61,7 +64,7 @@ bool validate_xy(const std::vector<std::string>& a, std::string* why) {
     return true;
 }
 
-eng::vec2 xy(const ScriptAction& a, GameSession& s) {
+eng::vec2 xy(const ScriptAction& a, ScriptHost& s) {
     double x = 0, y = 0;
     parse_number_arg(a.args[0], x);
     parse_number_arg(a.args[1], y);
@@ -70,11 +73,9 @@ eng::vec2 xy(const ScriptAction& a, GameSession& s) {
 
 } // namespace
 
+// Registered by verb: a second call replaces the same actions.
 void register_builtin_actions() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    register_script_action("tap", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("tap", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
@@ -84,22 +85,22 @@ void register_builtin_actions() {
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
     }, "T tap X Y"});
-    register_script_action("press", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("press", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     }, "T press X Y"});
-    register_script_action("move", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("move", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().move(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Drag, p});
     }, "T move X Y"});
-    register_script_action("release", {2, 2, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("release", {2, 2, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
     }, "T release X Y"});
-    register_script_action("hold", {3, 3, false, validate_xy, [](const ScriptAction& a, GameSession& s) {
+    register_script_action("hold", {3, 3, false, validate_xy, [](const ScriptAction& a, ScriptHost& s) {
         eng::vec2 p = xy(a, s);
         double secs = 0;
         parse_number_arg(a.args[2], secs);
@@ -110,7 +111,7 @@ void register_builtin_actions() {
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
     }, "T hold X Y SECONDS"});
-    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, GameSession&) {
+    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, ScriptHost&) {
         eng::Node* n = eng::world().find_path(a.args[0]);
         if (!n) n = eng::world().find(a.args[0]);
         if (!n) {
@@ -128,7 +129,7 @@ void register_builtin_actions() {
             }
             return true;
         },
-        [](const ScriptAction& a, GameSession&) {
+        [](const ScriptAction& a, ScriptHost&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
             eng::world().wall.shift(v);
@@ -143,7 +144,7 @@ void register_builtin_actions() {
             }
             return true;
         },
-        [](const ScriptAction& a, GameSession&) {
+        [](const ScriptAction& a, ScriptHost&) {
             double v = 0;
             parse_number_arg(a.args[0], v);
             auto& w = eng::world();
@@ -153,16 +154,17 @@ void register_builtin_actions() {
             w.set_background(false);
         }, "T background SECONDS"});
     register_script_action("screenshot", {1, 1, false, nullptr,
-        [](const ScriptAction& a, GameSession& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
-    register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, GameSession& s) { s.quit = true; },
+        [](const ScriptAction& a, ScriptHost& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
+    register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
     register_script_action("key", {1, 1, true, nullptr,
-        [](const ScriptAction& a, GameSession&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
+        [](const ScriptAction& a, ScriptHost&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
 
 namespace {
 
 void register_base_report() {
+    using diag::add_report_field;
     add_report_field("gold", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->GoldCoin : 0; });
     add_report_field("diamonds", [] { return PlayerDataManager::_instance ? PlayerDataManager::_instance->Diamond : 0; });
     add_report_field("current_planet_id", [] {
@@ -181,7 +183,7 @@ void register_base_report() {
 bool write_report(const std::string& path) {
     if (path.empty()) return true;
     std::ofstream out(path);
-    out << build_report().dump(2) << "\n";
+    out << diag::build_report().dump(2) << "\n";
     if (!out) {
         eng::log_error("could not write the report " + path);
         return false;
@@ -230,7 +232,7 @@ int prepare_engine(const GameOptions& o) {
     register_content_generators();
     UnlockDFManager::debug_enabled = o.debug;
     register_builtin_actions();
-    reset_report_counters();
+    diag::reset_report_counters();
     register_base_report();
     return 0;
 }
@@ -293,7 +295,7 @@ int run_game(const GameOptions& o) {
         double now_game = w.clock.time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
-            script_actions()[a.verb].run(a, session);
+            diag::script_actions()[a.verb].run(a, session);
         }
         for (size_t i = 0; i < session.pending.size();) {
             if (session.pending[i].at <= now_game + 1e-9) {
@@ -304,14 +306,14 @@ int run_game(const GameOptions& o) {
                 ++i;
             }
         }
-        if (session.quit) return;
+        if (session.quit_requested) return;
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
         if (w.stop_requested()) done = true;
         if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) done = true;
     };
 
-    while (!session.quit && !done) {
+    while (!session.quit_requested && !done) {
         if (o.headless) {
             step();
             continue;
@@ -322,7 +324,7 @@ int run_game(const GameOptions& o) {
             using T = eng::PlatformEvent::Type;
             if (e.type != T::Resized) pacer.note_input(seconds_now());
             switch (e.type) {
-            case T::Quit: session.quit = true; break;
+            case T::Quit: session.quit_requested = true; break;
             case T::PointerDown:
                 w.input().press(e.pos);
                 w.queue_gui_event({eng::GuiEvent::Type::Press, e.pos});
@@ -336,7 +338,7 @@ int run_game(const GameOptions& o) {
                 w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
                 break;
             case T::KeyDown:
-                if (e.key == "escape") session.quit = true;
+                if (e.key == "escape") session.quit_requested = true;
                 w.input().key(e.key);
                 break;
             case T::Background:
@@ -350,14 +352,14 @@ int run_game(const GameOptions& o) {
             case T::Resized: w.set_screen_size(e.width, e.height); break;
             }
         }
-        if (session.quit) break;
+        if (session.quit_requested) break;
         if (w.in_background()) { // nothing runs; wake for the way back
             platform->wait(0.1);
             continue;
         }
         w.wall.refresh();
         int due = pacer.steps_due(seconds_now());
-        for (int i = 0; i < due && !session.quit && !done; ++i) step();
+        for (int i = 0; i < due && !session.quit_requested && !done; ++i) step();
         pacer.note_motion(eng::world_motion(w), seconds_now());
         const bool shot_due = !o.screenshot_file.empty() && w.clock.frame >= uint64_t(o.screenshot_frame);
         if (due > 0 && (pacer.draw_due() || shot_due)) {

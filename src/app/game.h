@@ -33,18 +33,18 @@ struct GameOptions {
 };
 
 // What script actions and debug keys reach while a run is going.
-class GameSession {
+class GameSession final : public diag::ScriptHost {
 public:
     explicit GameSession(const GameOptions& o) : options(o) {}
     const GameOptions& options;
-    bool quit = false;
+    bool quit_requested = false;
     eng::Platform* platform = nullptr;
     eng::Renderer* renderer = nullptr;
-    // Script coordinates are pixels of the 540x960 reference window.
-    float to_window_x(float x) const;
-    float to_window_y(float y) const;
-    bool take_screenshot(const std::string& file);
-    void schedule(double at, std::function<void()> fn); // game-time callback (release of a hold ...)
+    float to_window_x(float x) const override;
+    float to_window_y(float y) const override;
+    bool take_screenshot(const std::string& file) override;
+    void schedule(double at, std::function<void()> fn) override; // game-time callback (release of a hold ...)
+    void quit() override { quit_requested = true; }
     struct Pending {
         double at;
         std::function<void()> fn;

@@ -7,13 +7,6 @@
 
 namespace orbit {
 
-std::map<std::string, ActionSpec>& script_actions() {
-    static std::map<std::string, ActionSpec> actions;
-    return actions;
-}
-
-void register_script_action(const std::string& verb, ActionSpec plan) { script_actions()[verb] = std::move(plan); }
-
 bool parse_number_arg(const std::string& s, double& out) {
     if (s.empty()) return false;
     const char* b = s.data();
@@ -43,9 +36,9 @@ bool parse_script(const std::string& text, bool debug, std::vector<ScriptAction>
         if (w.size() < 2) return fail("no action");
         a.verb = w[1];
         a.args.assign(w.begin() + 2, w.end());
-        auto it = script_actions().find(a.verb);
-        if (it == script_actions().end()) return fail("unknown action \"" + a.verb + "\"");
-        const ActionSpec& plan = it->second;
+        auto it = diag::script_actions().find(a.verb);
+        if (it == diag::script_actions().end()) return fail("unknown action \"" + a.verb + "\"");
+        const diag::ActionSpec& plan = it->second;
         if (plan.debug_only && !debug) return fail("\"" + a.verb + "\" needs --debug");
         if (a.args.size() < plan.min_args || a.args.size() > plan.max_args)
             return fail("wrong number of arguments (" + plan.usage + ")");

@@ -1,35 +1,15 @@
 #pragma once
 // Headless and windowed runs can be driven by a script: one action a line,
-// "<game-seconds> <action> <args>", '#' starts a comment.
-#include <functional>
-#include <map>
+// "<game-seconds> <action> <args>", '#' starts a comment. The actions themselves are registered
+// in core/diag.
 #include <string>
 #include <vector>
 
+#include "core/diag/script_actions.h"
+
 namespace orbit {
 
-struct ScriptAction {
-    double at = 0.0;
-    std::string verb;
-    std::vector<std::string> args;
-    int line = 0;
-};
-
-class GameSession;
-
-struct ActionSpec {
-    size_t min_args = 0;
-    size_t max_args = 0;
-    bool debug_only = false;
-    // Checks the arguments when the script is read; false with a reason stops the run.
-    std::function<bool(const std::vector<std::string>&, std::string*)> validate;
-    std::function<void(const ScriptAction&, GameSession&)> run;
-    std::string usage;
-};
-
-// Actions by verb; later systems add theirs next to their code.
-std::map<std::string, ActionSpec>& script_actions();
-void register_script_action(const std::string& verb, ActionSpec plan);
+using diag::ScriptAction;
 
 // Reads the script text; on the first bad line returns false with "line N: ..." in error.
 bool parse_script(const std::string& text, bool debug, std::vector<ScriptAction>& out, std::string* error);

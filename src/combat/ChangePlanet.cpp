@@ -4,6 +4,7 @@
 
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/PlanetView.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -14,7 +15,7 @@
 bool ChangePlanet::IsInit = true;
 
 // After the passed-planet list (-90) and the planet factory that holds the looks.
-static eng::TypeBuilder<ChangePlanet> reg("ChangePlanet", [](auto& t) { t.order(-50); });
+static eng::TypeBuilder<ChangePlanet> reg("ChangePlanet", [](auto& t) { t.order(StartOrder::PlanetLook); });
 
 void ChangePlanet::awake() {
     planet_looks::register_generators();

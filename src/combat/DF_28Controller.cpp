@@ -3,19 +3,20 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/report.h"
+#include "combat/ContinuousClick.h"
 #include "combat/RocketView.h"
-#include "core/PrefKeys.h"
+#include "core/GuideStep.h"
+#include "core/Kinds.h"
+#include "core/StartOrder.h"
+#include "core/diag/report.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
-#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
 #include "tables/ReadDFData.h"
-#include "ui/ContinuousClick.h"
 
 DF_28Controller* DF_28Controller::_instance = nullptr;
 
@@ -37,45 +38,41 @@ static eng::TypeBuilder<DF_28Controller> reg("DF_28Controller", [](auto& t) {
         .field("_manual_DF_ID", &DF_28Controller::_manual_DF_ID)
         .field("_storing_time", &DF_28Controller::_storing_time)
         .field("_storing_max", &DF_28Controller::_storing_max)
-        .order(25);
+        .order(StartOrder::ManualLauncher);
 });
 
-std::function<bool(const std::string&, float&, float&)> DF_28Controller::OwnedDFData;
-std::function<std::string()> DF_28Controller::RandomOwnedDF;
+eng::Signal<const std::string&, std::optional<DF_28Controller::OwnedDF>&> DF_28Controller::OwnedDFData;
+eng::Signal<std::string&> DF_28Controller::RandomOwnedDF;
 
-void DF_28Controller::ResetHooks() {
-    OwnedDFData = [](const std::string&, float&, float&) { return false; };
-    RandomOwnedDF = [] { return std::string(); };
+std::optional<DF_28Controller::OwnedDF> DF_28Controller::owned(const std::string& key) {
+    std::optional<OwnedDF> out;
+    OwnedDFData.emit(key, out);
+    return out;
+}
+
+std::string DF_28Controller::random_owned() {
+    std::string key;
+    RandomOwnedDF.emit(key);
+    return key;
 }
 
 namespace {
 
-struct HookInit {
-    HookInit() { DF_28Controller::ResetHooks(); }
-} hook_init;
-
 // The first tutorial steps teach the single tap: no charging until step 4.
-bool tutorial_blocks_charging() {
-    std::string g = eng::world().prefs().get_string(PrefKeys::guide);
-    if (g.empty()) return false;
-    char* end = nullptr;
-    long v = std::strtol(g.c_str(), &end, 10);
-    if (end == g.c_str() || *end != '\0') return false;
-    return v < 4;
-}
+bool tutorial_blocks_charging() { return guide::step() < 4; }
 
 RocketView* rocket_of(eng::Node* n) { return n ? n->get_component<RocketView>() : nullptr; }
 
-bool is_group(const eng::Node& ship) { return RocketView::AirShipType && RocketView::AirShipType(ship) == 2; }
+bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
 
 } // namespace
 
 void DF_28Controller::awake() {
     _instance = this;
     // the report lists these even when nothing was fired
-    orbit::report_counter("missiles_launched");
-    orbit::report_counter("planet_hits");
-    orbit::report_counter("criticals");
+    diag::report_counter("missiles_launched");
+    diag::report_counter("planet_hits");
+    diag::report_counter("criticals");
 }
 
 void DF_28Controller::on_destroy() {
@@ -140,7 +137,7 @@ void DF_28Controller::ShootOneDF(const eng::vec2& screen_pos) {
         CreateDfObjAriship(DF_Rocket_Finger, *target);
         if (Is_double_DF) CreateDfObjAriship(DF_Rocket_Finger, *target);
         if (Is_other_DF) {
-            std::string key = RandomOwnedDF ? RandomOwnedDF() : std::string();
+            std::string key = random_owned();
             if (!key.empty()) CreateDfObjAriship("Prefab/Rocket/" + key, *target);
         }
         return;
@@ -157,7 +154,7 @@ void DF_28Controller::ShootOneDF(const eng::vec2& screen_pos) {
     CreateDFObjPlanet(DF_Rocket_Finger);
     if (Is_double_DF) CreateDFObjPlanet(DF_Rocket_Finger);
     if (Is_other_DF) {
-        std::string key = RandomOwnedDF ? RandomOwnedDF() : std::string();
+        std::string key = random_owned();
         if (!key.empty()) CreateDFObjPlanet("Prefab/Rocket/" + key);
     }
 }
@@ -192,7 +189,10 @@ void DF_28Controller::FireVolley(const eng::vec2& screen_pos, int count) {
 
 void DF_28Controller::ComputeDFData() {
     float attack = 0.0f, aoe = 0.0f;
-    if (!(OwnedDFData && OwnedDFData(_manual_DF_ID, attack, aoe))) {
+    if (std::optional<OwnedDF> own = owned(_manual_DF_ID)) {
+        attack = own->attack;
+        aoe = own->aoe;
+    } else {
         const DataStruct::DFDataStruct* row = ReadDFData::_instance ? ReadDFData::_instance->GetData(_manual_DF_ID, 1) : nullptr;
         if (row) {
             attack = row->ATK;
@@ -234,12 +234,12 @@ eng::Node* DF_28Controller::Launch(const std::string& missile) {
         if (n) world().destroy(n);
         return nullptr;
     }
-    rv->_type = 2;
+    rv->_type = DamageKind::ManualMissile;
     rv->_attack = _used_attack;
     rv->_range = _used_aoe;
     rv->Is_double = Is_damage_DF;
-    ++orbit::report_counter("missiles_launched");
-    if (Is_damage_DF) ++orbit::report_counter("criticals");
+    ++diag::report_counter("missiles_launched");
+    if (Is_damage_DF) ++diag::report_counter("criticals");
     return n;
 }
 

@@ -2,7 +2,7 @@
 // The manual launcher on "PF_Rocket_Node": a tap fires one missile at the planet point or the
 // airship under the finger; holding charges a volley of up to 20 that fires on release. Also
 // the keeper of the explosion and marker templates the missiles and airships use.
-#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +11,7 @@
 #include "engine/math.h"
 #include "engine/physics.h"
 #include "engine/render_components.h"
+#include "engine/signal.h"
 
 class DF_28Controller : public eng::Component {
 public:
@@ -61,12 +62,17 @@ public:
     // A marker clone under LuckEffectParent at a window position.
     eng::Node* PlaceMarker(const std::string& resource, const eng::vec2& screen_pos);
 
-    // Systems that arrive later fill these in; the defaults stand for "not there yet".
-    // The owned launcher of a missile kind: its current attack and range; false when not owned.
-    static std::function<bool(const std::string& key, float& attack, float& aoe)> OwnedDFData;
-    // Key of a random owned missile kind (`UnlockDFManager.GetRandomDFData`); empty: none.
-    static std::function<std::string()> RandomOwnedDF;
-    static void ResetHooks();
+    // What the owner of the missile kinds answers (the launcher manager, from its creation hook).
+    // The owned launcher of a kind: its current attack and range; unanswered when not owned.
+    struct OwnedDF {
+        float attack = 0.0f;
+        float aoe = 0.0f;
+    };
+    static eng::Signal<const std::string&, std::optional<OwnedDF>&> OwnedDFData;
+    // Key of a random owned missile kind (`UnlockDFManager.GetRandomDFData`); left empty: none.
+    static eng::Signal<std::string&> RandomOwnedDF;
+    static std::optional<OwnedDF> owned(const std::string& key);
+    static std::string random_owned();
 
     void awake() override;
     void start() override;

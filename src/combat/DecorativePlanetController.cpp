@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "combat/planet_looks.h"
+#include "core/StartOrder.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
@@ -21,7 +22,7 @@ static eng::TypeBuilder<DecorativePlanetController> reg("DecorativePlanetControl
         .method("CreateDecorativePlanet", &DecorativePlanetController::CreateDecorativePlanet)
         .method("DecorativePlanetMoveOut", &DecorativePlanetController::DecorativePlanetMoveOut)
         .method("ClearDecorativePlanet", &DecorativePlanetController::ClearDecorativePlanet)
-        .order(30);
+        .order(StartOrder::Decorations);
 });
 
 static eng::TypeBuilder<DecorativePlanetLogic> reg_logic("DecorativePlanetLogic", [](auto& t) {

@@ -1,20 +1,16 @@
 #include "combat/PlanetMaterialConfig.h"
 
 #include "combat/ChangePlanet.h"
-#include "combat/DF_28Controller.h"
 #include "combat/DecorativePlanetController.h"
-#include "core/PlayerDataManager.h"
+#include "combat/PlanetCycle.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/tween.h"
 #include "engine/world.h"
-#include "ui/UIManagerData.h"
 
 PlanetMaterialConfig* PlanetMaterialConfig::_Instance = nullptr;
-std::function<void()> PlanetMaterialConfig::on_resume_combat;
-std::function<void()> PlanetMaterialConfig::on_arrival_ships;
-std::function<void()> PlanetMaterialConfig::on_arrival_screens;
 
 static eng::TypeBuilder<PlanetMaterialConfig> reg("PlanetMaterialConfig", [](auto& t) {
     t.field("_create_planet", &PlanetMaterialConfig::_create_planet)
@@ -23,7 +19,7 @@ static eng::TypeBuilder<PlanetMaterialConfig> reg("PlanetMaterialConfig", [](aut
         .method("CreateNewPlanet", &PlanetMaterialConfig::CreateNewPlanet)
         .method("MovePlanet", &PlanetMaterialConfig::MovePlanet)
         .method("MoveCompleteIn", &PlanetMaterialConfig::MoveCompleteIn)
-        .order(5);
+        .order(StartOrder::PlanetFactory);
 });
 
 void PlanetMaterialConfig::awake() {
@@ -44,8 +40,6 @@ const PlanetConfigStruct::PlanetConfig* PlanetMaterialConfig::FindLook(const std
 
 void PlanetMaterialConfig::CreateNewPlanet() {
     auto& w = world();
-    // The old set has left with the old planet.
-    if (auto* deco = DecorativePlanetController::_instance) deco->ClearDecorativePlanet();
     const auto* in1 = w.paths().get("PlanetIn_1");
     eng::vec3 start = in1 && !in1->empty() ? in1->front() : eng::vec3(0, 30, 0);
     eng::Node* planet = w.instantiate(_create_planet, start, eng::quat(1, 0, 0, 0));
@@ -53,7 +47,8 @@ void PlanetMaterialConfig::CreateNewPlanet() {
     planet->name = "当前星球对象";
     if (eng::Node* body = planet->find_child("星球")) {
         if (auto* cp = body->get_component<ChangePlanet>()) cp->Change();
-        // The people's spawn points are placed here once the population exists.
+        // the people's spawn points are placed on the new body
+        if (auto* cycle = PlanetCycle::_instance) cycle->PlanetMade(*body);
     }
     invoke("MovePlanet", 1.0);
     if (auto* deco = DecorativePlanetController::_instance) deco->CreateDecorativePlanet();
@@ -82,25 +77,8 @@ void PlanetMaterialConfig::MovePlanet() {
     w.tweens().move(*planet, std::move(plan));
 }
 
-void PlanetMaterialConfig::ResumeCombat() {
-    if (eng::Node* rocket = eng::world().find("PF_Rocket_Node"))
-        if (auto* launcher = rocket->get_component<DF_28Controller>()) {
-            launcher->set_enabled(true);
-            launcher->IS_Shooting = true;
-        }
-    if (on_resume_combat) on_resume_combat();
-}
-
 void PlanetMaterialConfig::MoveCompleteIn() {
     eng::log("MoveCompleteIn");
     ++planets_arrived;
-    ResumeCombat();
-    if (on_arrival_ships) on_arrival_ships();
-    if (on_arrival_screens) on_arrival_screens();
-    if (auto* ui = UIManagerData::_instance) {
-        ui->NextPlanet_An();
-        // the next planet's success screen may open again
-        ui->is_Settlement = false;
-        ui->success_open = false;
-    }
+    if (auto* cycle = PlanetCycle::_instance) cycle->Arrive();
 }

@@ -1,7 +1,6 @@
 #pragma once
 // Makes new planets: clones the planet template off screen, gives it a new look and people, moves
 // it in and resumes combat when it arrives. Holds the list of planet looks.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,18 +18,9 @@ public:
 
     void CreateNewPlanet();
     void MovePlanet();
+    // Arrival: the cycle takes over (combat resumes, the screens return to the battle).
     void MoveCompleteIn();
     const PlanetConfigStruct::PlanetConfig* FindLook(const std::string& planet_id) const;
-
-    // Combat restarts (on arrival of a new planet, and when the player stays on a destroyed one):
-    // the manual launcher is switched on here; the airship scheduler and the auto launchers hook
-    // in here when they exist.
-    static void ResumeCombat();
-    static std::function<void()> on_resume_combat;
-    // The scheduler's warship, groups and transports on arrival (player switches Is_Show*).
-    static std::function<void()> on_arrival_ships;
-    // Arrival hooks of screens that come later (skill buttons, tutorial steps 11, 30, 41).
-    static std::function<void()> on_arrival_screens;
 
     int planets_arrived = 0;
 

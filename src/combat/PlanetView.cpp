@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "combat/BattleSignals.h"
 #include "combat/DF_28Controller.h"
 #include "combat/DecorativePlanetController.h"
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetMaterialConfig.h"
 #include "combat/UnlockDFManager.h"
+#include "core/GuideStep.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/prefs.h"
@@ -16,10 +21,13 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
-#include "ui/UIManagerData.h"
 
 PlanetView* PlanetView::_Instance = nullptr;
+eng::Signal<PlanetView&> PlanetView::planet_started;
+eng::Signal<float> PlanetView::PeoplePercent;
+eng::Signal<std::optional<int>&> PlanetView::NuclearBombNumber;
 
 static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
     t.field("rotate_speed", &PlanetView::rotate_speed)
@@ -29,7 +37,7 @@ static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
         .method("MoveCompleteOut", &PlanetView::MoveCompleteOut)
         .method("MovePlanetOut", &PlanetView::MovePlanetOut)
         .method("MovePlanetIn", &PlanetView::MovePlanetIn)
-        .order(10);
+        .order(StartOrder::Planet);
 });
 
 namespace {
@@ -39,7 +47,13 @@ const DataStruct::DynamicPlanentDataStruct* row() {
 }
 } // namespace
 
-void PlanetView::awake() { _Instance = this; }
+void PlanetView::awake() {
+    _Instance = this;
+    // The offline settlement counts the people of one blast on the planet in play.
+    PlayerDataManager::offline_blast.connect(*this, [this](float range, std::optional<int>& killed) {
+        if (_Instance == this && !killed) killed = ComputePeopleDamage(range);
+    });
+}
 
 void PlanetView::on_destroy() {
     if (_Instance == this) _Instance = nullptr;
@@ -47,8 +61,8 @@ void PlanetView::on_destroy() {
 
 void PlanetView::start() {
     SetPlanetBloodNum();
-    // Tutorial step 0, the planet-event log and the collection's end state join here as
-    // those systems arrive.
+    guide::report(0);
+    planet_started.emit(*this);
 }
 
 void PlanetView::update(float) { node().rotate_local(eng::vec3(0, 1, 0), rotate_speed); }
@@ -74,9 +88,7 @@ int PlanetView::ComputePeopleDamage(float range) {
 
 int64_t PlanetView::ComputePlanetGold(int64_t base_gold, int kind) {
     // Every income step is an overlord-then-galaxy-map stage; timed buffs do not reach income.
-    // Running double and triple income chests multiply at the end once chests exist.
-    int64_t g = BuffChain::PlanetGoldPerPerson(base_gold, kind);
-    return g;
+    return BuffChain::IncomeChests(BuffChain::PlanetGoldPerPerson(base_gold, kind));
 }
 
 eng::vec3 PlanetView::UpdateDF_TargetPosition() {
@@ -91,32 +103,34 @@ void PlanetView::SetPlanetBloodNum() {
     const auto* r = row();
     TotalBloodNum = r ? r->HP : 0;
     CurrentBloodNum = PlayerDataManager::_instance ? PlayerDataManager::_instance->CurrentPlanetHP : 0;
-    if (UIManagerData::_instance) UIManagerData::_instance->startNumberInit(TotalBloodNum, CurrentBloodNum);
+    BattleSignals::PeopleShown.emit(TotalBloodNum, CurrentBloodNum);
 }
 
 void PlanetView::ReportPercent() {
     // The planet events take the remaining share of people (may be negative on the killing hit).
     float percent = TotalBloodNum != 0 ? static_cast<float>(CurrentBloodNum) / static_cast<float>(TotalBloodNum) * 100.0f : 0.0f;
-    (void)percent;
+    PeoplePercent.emit(percent);
 }
 
 void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, bool is_double) {
     auto* player = PlayerDataManager::_instance;
-    auto* ui = UIManagerData::_instance;
     const auto* r = row();
     if (!player || !r) return;
     int64_t killed = ComputePeopleDamage(range);
+    std::optional<int> nuclear;
+    if (kind == DamageKind::NuclearBomb) NuclearBombNumber.emit(nuclear);
     if (!Is_Game_Over) {
         if (isMove) {
-            if (ui) ui->OpenSuccessWin(!PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str())));
+            if (auto* cycle = PlanetCycle::_instance) cycle->HitWhileFallen();
             return;
         }
-        if (ui) ui->LowerNumber(killed, kind > 2);
+        if (nuclear) killed *= *nuclear;
+        BattleSignals::PeopleLost.emit(killed, DamageKind::is_skill(kind));
         CurrentBloodNum = player->CurrentPlanetHP - killed;
         ReportPercent();
         if (CurrentBloodNum <= 0) {
             CurrentBloodNum = 0;
-            eng::log("OutLevel " + player->CurrentPlanetID);
+            services::analytics().OutLevel(player->CurrentPlanetID, 0);
             if (!isMove) PlanetDestroyed();
         }
         player->UpdatePlanetHP(-killed);
@@ -124,41 +138,31 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
     int64_t per = ComputePlanetGold(r->Profit, kind);
     int64_t gold;
     if (__builtin_mul_overflow(killed, per, &gold)) gold = INT64_MAX;
-    if (ui) {
-        if (kind == 7) ui->GetRewards(point, gold, is_double, 2);
-        else if (kind != 3) ui->GetRewards(point, gold, is_double, 1);
-        // kind 3 shows its split only with the nuclear-bomb skill's row, which comes later
-    }
+    if (kind == DamageKind::PointAttack) BattleSignals::GoldWon.emit(point, gold, is_double, 2);
+    else if (kind != DamageKind::NuclearBomb) BattleSignals::GoldWon.emit(point, gold, is_double, 1);
+    else if (nuclear && *nuclear > 0) BattleSignals::GoldWon.emit(point, gold / *nuclear, is_double, *nuclear);
     player->ChangeGold(gold);
-    if (ui) ui->CoinDisplay();
 }
 
 void PlanetView::UpdateSkillShouBloodNum(float people, int kind, const eng::vec3& point) {
     auto* player = PlayerDataManager::_instance;
-    auto* ui = UIManagerData::_instance;
     const auto* r = row();
     if (!player || !r) return;
     int64_t killed = static_cast<int64_t>(people);
-    if (ui) ui->LowerNumber(killed, false);
+    BattleSignals::PeopleLost.emit(killed, false);
     CurrentBloodNum = player->CurrentPlanetHP - killed;
     ReportPercent();
     if (CurrentBloodNum <= 0) CurrentBloodNum = 0;
     player->UpdatePlanetHP(-killed);
     int64_t gold = killed * ComputePlanetGold(r->Profit, kind) - world().random.range_int(0, 5);
-    if (ui) ui->GetRewards(point, gold, false, 1);
+    BattleSignals::GoldWon.emit(point, gold, false, 1);
     player->ChangeGold(gold);
-    if (ui) ui->CoinDisplay();
 }
 
 void PlanetView::PlanetDestroyed() {
     isMove = true;
     ++destroyed_runs;
-    auto* player = PlayerDataManager::_instance;
-    const auto* next = PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str()));
-    if (auto* ui = UIManagerData::_instance) ui->OpenSuccessWin(next == nullptr);
-    StopAllDFAS();
-    // Planet chest, galaxy fragment, collection entry and the rating prompt join here as the
-    // chest, galaxy-map and settings systems arrive.
+    if (auto* cycle = PlanetCycle::_instance) cycle->Fall(*this);
 }
 
 void PlanetView::StopAllDFAS() {
@@ -170,8 +174,7 @@ void PlanetView::StopAllDFAS() {
         DF_28Controller::_instance->IS_Shooting = false;
         DF_28Controller::_instance->set_enabled(false);
     }
-    // The scheduler switches itself off and forgets its warship queue.
-    if (eng::Node* ships = w.find("AirShip_Parent")) ships->send("StopAll");
+    PlanetCycle::combat_stopped.emit();
     if (eng::Node* ai = w.find("AIParent")) ai->send("BoobAllAiolesOver", {}, true);
 }
 
@@ -186,7 +189,7 @@ void PlanetView::ChangePlant() {
     }
     world().prefs().remove(PrefKeys::CurrentPlanetHP);
     table->SetUsedPlanetData(next);
-    eng::log("StartLevel " + player->CurrentPlanetID);
+    services::analytics().StartLevel(player->CurrentPlanetID);
     MovePlanet();
     if (DecorativePlanetController::_instance) DecorativePlanetController::_instance->DecorativePlanetMoveOut();
 }

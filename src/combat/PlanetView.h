@@ -2,10 +2,12 @@
 // The planet under attack: turns, converts hits into people killed and gold, and runs the
 // sequence that ends a planet and brings the next one.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 
 class PlanetView : public eng::Component {
 public:
@@ -27,14 +29,25 @@ public:
     eng::vec3 UpdateDF_TargetPosition();
     void SetPlanetBloodNum();
     void StopAllDFAS();
+    // The next row becomes current and this planet leaves (the cycle calls it when the player
+    // moves on).
     void ChangePlant();
     void MovePlanet();
     void MoveCompleteOut();
     void MovePlanetOut();
     void MovePlanetIn();
 
-    // How many times the destroyed sequence ran on this planet (tests, the report).
+    // How many times the destroyed sequence ran on this planet (tests).
     int destroyed_runs = 0;
+
+    // ---- for systems that come later
+    // A planet's first frame: the planet-event log starts; a complete collection ends the game.
+    static eng::Signal<PlanetView&> planet_started;
+    // The share of people left after a hit, in percent (negative on an overkill): the planet
+    // events count it.
+    static eng::Signal<float> PeoplePercent;
+    // The owned nuclear-bomb skill's `Number` at its level; unanswered while it is not owned.
+    static eng::Signal<std::optional<int>&> NuclearBombNumber;
 
     void awake() override;
     void start() override;

@@ -2,9 +2,11 @@
 
 #include <cmath>
 
-#include "app/report.h"
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetView.h"
+#include "core/Kinds.h"
+#include "core/StartOrder.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/physics.h"
@@ -12,6 +14,7 @@
 #include "engine/render_components.h"
 #include "engine/tween.h"
 #include "engine/world.h"
+#include "services/sound.h"
 
 static eng::TypeBuilder<RocketView> reg("RocketView", [](auto& t) {
     t.field("_type", &RocketView::_type)
@@ -19,27 +22,26 @@ static eng::TypeBuilder<RocketView> reg("RocketView", [](auto& t) {
         .field("_range", &RocketView::_range)
         .field("Is_double", &RocketView::Is_double)
         .method("OnPlanetDFBoom", &RocketView::OnPlanetDFBoom)
-        .order(30);
+        .order(StartOrder::Missile);
 });
 
-std::function<int(const eng::Node&)> RocketView::AirShipType;
-std::function<int(const eng::Node&)> RocketView::AirShipSize;
-std::function<void(eng::Node&, float, int, const eng::vec3&, bool)> RocketView::AirShipHit;
+eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipType;
+eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipSize;
+eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> RocketView::AirShipHit;
 
-void RocketView::ResetAirShipHooks() {
-    AirShipType = [](const eng::Node&) { return 1; };
-    AirShipSize = [](const eng::Node&) { return 0; };
-    AirShipHit = [](eng::Node&, float, int, const eng::vec3&, bool) {};
+int RocketView::airship_type(const eng::Node& airship) {
+    std::optional<int> kind;
+    AirShipType.emit(airship, kind);
+    return kind.value_or(1);
+}
+
+int RocketView::airship_size(const eng::Node& airship) {
+    std::optional<int> size;
+    AirShipSize.emit(airship, size);
+    return size.value_or(0);
 }
 
 namespace {
-
-struct HookInit {
-    HookInit() { RocketView::ResetAirShipHooks(); }
-} hook_init;
-
-// The sound manager plays effects by name once it exists; every missile sound goes through here.
-void PlayEffectSound(const char* name) { (void)name; }
 
 const char* RandomAutoSound() {
     static const char* names[] = {"EFFECTMISSILEAUTOMATICONE", "EFFECTMISSILEAUTOMATICTWO", "EFFECTMISSILEAUTOMATICTHREE",
@@ -49,7 +51,7 @@ const char* RandomAutoSound() {
 
 bool is_gone(const eng::Ref<eng::Node>& r) { return !r || r->destroying(); }
 
-bool is_group(const eng::Node& ship) { return RocketView::AirShipType && RocketView::AirShipType(ship) == 2; }
+bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
 
 eng::Node* planet_body() {
     auto& w = eng::world();
@@ -113,14 +115,14 @@ void RocketView::GetTargetObj() {
 }
 
 void RocketView::start() {
-    if (_type == 1 || _type == 2) return;
+    if (_type == DamageKind::AutoMissile || _type == DamageKind::ManualMissile) return;
     start_routine(SkillMarker(double(world().random.range_float(0.0f, 0.5f))), "SkillMarker");
-    if (_type == 3) {
+    if (_type == DamageKind::NuclearBomb) {
         is_target_planet = true;
         _traget_obj.reset();
         if (PlanetView::_Instance) TargetPosition = PlanetView::_Instance->UpdateDF_TargetPosition();
     }
-    if (_type == 4) _segmentNum = static_cast<int>(static_cast<float>(_segmentNum) * 1.2f);
+    if (_type == DamageKind::MissileRain) _segmentNum = static_cast<int>(static_cast<float>(_segmentNum) * 1.2f);
 }
 
 eng::Routine RocketView::SkillMarker(double delay) {
@@ -170,13 +172,13 @@ void RocketView::on_trigger_enter(eng::Collider& other) {
     if (exploded_ || node().destroying()) return;
     eng::Node& hit = other.node();
     if (hit.tag == "Plant") {
-        PlanetHit(hit, _type == 3 ? 5.0f : 1.0f);
+        PlanetHit(hit, _type == DamageKind::NuclearBomb ? 5.0f : 1.0f);
     } else if (hit.tag == "AirShip") {
         exploded_ = true;
         eng::log("tag:AirShip");
         eng::vec3 pos = node().position();
-        if (RocketView::AirShipHit) RocketView::AirShipHit(hit, -_attack, _type, pos, Is_double);
-        AirShipEffects(RocketView::AirShipSize ? RocketView::AirShipSize(hit) : 0);
+        AirShipHit.emit(hit, -_attack, _type, pos, Is_double);
+        AirShipEffects(airship_size(hit));
         world().destroy(&node());
     }
 }
@@ -197,7 +199,7 @@ void RocketView::PlanetHit(eng::Node& planet, float people_radius) {
     exploded_ = true;
     eng::vec3 pos = node().position();
     if (auto* view = planet.get_component<PlanetView>()) view->UpdateBloodNum(_range, _type, pos, Is_double);
-    ++orbit::report_counter("planet_hits");
+    ++diag::report_counter("planet_hits");
     PlanetEffects(planet);
     // people caught in the blast are thrown about by the population code
     std::vector<eng::Collider*> people;
@@ -251,21 +253,21 @@ void RocketView::LandingEffects(const std::string& ordinary, bool at_ship, eng::
     auto* launcher = DF_28Controller::_instance;
     if (!launcher) return;
     switch (_type) {
-    case 1:
-    case 2:
-    case 4:
+    case DamageKind::AutoMissile:
+    case DamageKind::ManualMissile:
+    case DamageKind::MissileRain:
         if (eng::Node* fx = Explosion(ordinary, 1.0)) place(*fx, at_ship ? Boom::AtShip : Boom::Planet, attach);
-        PlayEffectSound(_type == 2 ? "EFFECTMISSILEMANUAL" : RandomAutoSound());
+        services::sound().play(_type == DamageKind::ManualMissile ? "EFFECTMISSILEMANUAL" : RandomAutoSound());
         break;
-    case 5:
+    case DamageKind::HighExplosive:
         if (eng::Node* fx = Explosion(launcher->Skill_boom_2, 3.0)) place(*fx, Boom::HighExplosive, attach);
-        PlayEffectSound(RandomAutoSound());
+        services::sound().play(RandomAutoSound());
         break;
-    case 3:
+    case DamageKind::NuclearBomb:
         if (eng::Node* fx = Explosion(at_ship ? launcher->Skill_boom_1 : launcher->Skill_boom_0, 5.0))
             place(*fx, at_ship ? Boom::NuclearAtShip : Boom::Nuclear, attach);
         shake_camera();
-        PlayEffectSound("EFFECTSKILLNUCLEARBOOM");
+        services::sound().play("EFFECTSKILLNUCLEARBOOM");
         break;
     default: break;
     }

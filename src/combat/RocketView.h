@@ -2,11 +2,13 @@
 // One flying missile: picks or receives a target, flies a quadratic curve to it one step per
 // frame and, on contact with the planet or an airship, applies its damage, shows its explosion
 // and removes itself.
-#include <functional>
+#include <optional>
 
+#include "core/Kinds.h"
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 
 namespace eng {
 class Node;
@@ -33,7 +35,7 @@ public:
     bool is_target_planet = true;
     float _attack = 1.0f;
     float _range = 1.0f;
-    int _type = 1;
+    int _type = DamageKind::AutoMissile;
     bool Is_double = false;
 
     void setTargetPosition(const eng::vec3& point);
@@ -47,16 +49,16 @@ public:
     void update(float dt) override;
     void on_trigger_enter(eng::Collider& other) override;
 
-    // Airship behaviour the airship code provides; until it does, every airship is a single
-    // ship of size 0 that ignores damage.
-    // Flight kind (`_as_type`) of an airship: 2 is a group whose members are its children.
-    static std::function<int(const eng::Node& airship)> AirShipType;
+    // How a missile meets an airship; the airship code answers. Unanswered, an airship is a
+    // single ship of size 0 that ignores damage.
+    // Flight kind (`_as_type`) of an airship; a group carrier's members are its children.
+    static eng::Signal<const eng::Node&, std::optional<int>&> AirShipType;
     // Size class of the airship row (0..3), for the explosion.
-    static std::function<int(const eng::Node& airship)> AirShipSize;
-    // `changeBloodNum` of the airship: (ship, -attack, kind, blast point, critical).
-    static std::function<void(eng::Node& airship, float delta, int kind, const eng::vec3& point, bool is_double)>
-        AirShipHit;
-    static void ResetAirShipHooks();
+    static eng::Signal<const eng::Node&, std::optional<int>&> AirShipSize;
+    // A missile hit an airship: (ship, -attack, damage kind, blast point, critical).
+    static eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> AirShipHit;
+    static int airship_type(const eng::Node& airship);
+    static int airship_size(const eng::Node& airship);
 
     bool exploded() const { return exploded_; }
 

@@ -2,26 +2,27 @@
 
 #include <algorithm>
 
-#include "app/game.h"
-#include "app/report.h"
-#include "app/script.h"
 #include "combat/DF_28Controller.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "combat/UnlockDF_28Controller.h"
 #include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "core/WriteReadDJsonData.h"
+#include "core/diag/report.h"
+#include "core/diag/script_actions.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/BuffChain.h"
+#include "services/analytics.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
 
 UnlockDFManager* UnlockDFManager::_instance = nullptr;
 bool UnlockDFManager::debug_enabled = false;
-std::function<void(bool)> UnlockDFManager::SetNewPriceShow;
-std::function<void(const std::string&, const std::string&, const std::string&)> UnlockDFManager::AnalyticsEvent;
+eng::Signal<bool> UnlockDFManager::SetNewPriceShow;
 
 // After the planet (the offline settlement needs it) and before the HUD, whose first-frame
 // hook settles the offline revenue with these launchers.
@@ -31,28 +32,17 @@ static eng::TypeBuilder<UnlockDFManager> reg("UnlockDFManager", [](auto& t) {
         .method("StopShootUnlockDF", &UnlockDFManager::StopShootUnlockDF)
         .method("RestartShootUnlockDF", &UnlockDFManager::RestartShootUnlockDF)
         .method("SaveData", &UnlockDFManager::SaveData)
-        .order(12);
+        .order(StartOrder::Launchers);
 });
 
-void UnlockDFManager::ResetHooks() {
-    SetNewPriceShow = [](bool) {};
-    AnalyticsEvent = [](const std::string& event, const std::string& label, const std::string& value) {
-        eng::log("analytics " + event + " " + label + "=" + value);
-    };
-}
-
 namespace {
-
-struct HookInit {
-    HookInit() { UnlockDFManager::ResetHooks(); }
-} hook_init;
 
 const DataStruct::DFDataStruct* df_row(const std::string& key, int level) {
     return ReadDFData::_instance ? ReadDFData::_instance->GetData(key, level) : nullptr;
 }
 
 void analytics(const std::string& event, const std::string& label, const std::string& value) {
-    if (UnlockDFManager::AnalyticsEvent) UnlockDFManager::AnalyticsEvent(event, label, value);
+    services::analytics().LogEvent(event, {{label, value}});
 }
 
 void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {
@@ -61,19 +51,6 @@ void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {
     c.CurrentLevel = row.Level;
     c.CurrentCD_time = row.Frequency;
     c.CurrentKey = row.Key;
-}
-
-// Combat resumes on a new planet (or on the destroyed one the player stays on): the launchers
-// fire again. Chained once onto the planet change.
-void install_resume_hook() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto prev = PlanetMaterialConfig::on_resume_combat;
-    PlanetMaterialConfig::on_resume_combat = [prev] {
-        if (prev) prev();
-        if (auto* m = UnlockDFManager::_instance) m->RestartShootUnlockDF();
-    };
 }
 
 } // namespace
@@ -86,34 +63,33 @@ void UnlockDFManager::awake() {
     unlockDF_28ControllerList.clear();
     GuideDataStructs.clear();
     is_guide = false;
-    orbit::report_counter("auto_missiles_launched"); // listed even when nothing fired
-    install_resume_hook();
+    diag::report_counter("auto_missiles_launched"); // listed even when nothing fired
 
+    // Combat resumes on a new planet (or on the destroyed one the player stays on): fire again.
+    PlanetCycle::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
     // The manual launcher borrows the player's level of its own kind and picks extra kinds here.
-    DF_28Controller::OwnedDFData = [](const std::string& key, float& attack, float& aoe) {
-        auto* m = _instance;
-        auto* c = m ? m->GetDFData(key) : nullptr;
-        if (!c) return false;
-        attack = c->CurrentAttack;
-        aoe = c->CurrentAOE;
-        return true;
-    };
-    DF_28Controller::RandomOwnedDF = [] { return _instance ? _instance->GetRandomDFData() : std::string(); };
-    PlayerDataManager::offline_launchers = [] {
-        std::vector<PlayerDataManager::OfflineLauncher> out;
-        if (auto* m = _instance)
-            for (auto* c : m->unlockDF_28ControllerList) out.push_back({c->CurrentAOE, c->CurrentCD_time});
-        return out;
-    };
+    DF_28Controller::OwnedDFData.connect(*this, [this](const std::string& key, std::optional<DF_28Controller::OwnedDF>& out) {
+        if (auto* c = GetDFData(key); c && !out) out = DF_28Controller::OwnedDF{c->CurrentAttack, c->CurrentAOE};
+    });
+    DF_28Controller::RandomOwnedDF.connect(*this, [this](std::string& key) {
+        if (key.empty()) key = GetRandomDFData();
+    });
+    // The offline settlement sees these launchers with the buff chain's offline factors.
+    PlayerDataManager::offline_launchers.connect(*this, [this](std::vector<PlayerDataManager::OfflineLauncher>& out) {
+        for (auto* c : unlockDF_28ControllerList) out.push_back({c->CurrentAOE, c->CurrentCD_time});
+    });
+    PlayerDataManager::offline_range.connect(*this, [](float range, std::optional<float>& out) {
+        if (!out) out = BuffChain::OfflineDFAOE(range);
+    });
+    PlayerDataManager::offline_rate.connect(*this, [](float rate, std::optional<float>& out) {
+        if (!out) out = BuffChain::OfflineDFCDTime(rate);
+    });
 }
 
 void UnlockDFManager::start() { LoadData(); }
 
 void UnlockDFManager::on_destroy() {
-    if (_instance != this) return;
-    _instance = nullptr;
-    DF_28Controller::ResetHooks();
-    PlayerDataManager::offline_launchers = nullptr;
+    if (_instance == this) _instance = nullptr;
 }
 
 void UnlockDFManager::Forget(UnlockDF_28Controller* launcher) {
@@ -213,7 +189,7 @@ void UnlockDFManager::AddDFFragment(const std::string& key, int number) {
         found = true;
     }
     if (!found) dFJsonDataStructs.push_back({key, 0, number});
-    if (number >= 1 && SetNewPriceShow) SetNewPriceShow(true);
+    if (number >= 1) SetNewPriceShow.emit(true);
 }
 
 // ---------------------------------------------------------------- guide mode
@@ -325,7 +301,7 @@ bool validate_fragments(const std::vector<std::string>& args, std::string* why) 
 }
 
 // The launchers come with the main scene; an action due earlier waits for them (30 s at most).
-void when_launchers_ready(const orbit::ScriptAction& a, orbit::GameSession& s,
+void when_launchers_ready(const diag::ScriptAction& a, diag::ScriptHost& s,
                           std::function<void(UnlockDFManager&)> fn) {
     if (UnlockDFManager::_instance && UnlockDFManager::_instance->loaded()) {
         fn(*UnlockDFManager::_instance);
@@ -347,17 +323,17 @@ bool known_kind(const std::string& verb, const std::string& key) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "grant-missile", {1, 1, true, validate_grant,
-                          [](const orbit::ScriptAction& a, orbit::GameSession& s) {
+                          [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                               when_launchers_ready(a, s, [key = a.args[0]](UnlockDFManager& m) {
                                   if (known_kind("grant-missile", key)) m.UpDFLevel(key);
                               });
                           },
                           "T grant-missile KEY"});
-    orbit::register_script_action(
+    diag::register_script_action(
         "add-fragments", {2, 2, true, validate_fragments,
-                          [](const orbit::ScriptAction& a, orbit::GameSession& s) {
+                          [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                               int n = *tables::parse_i32(a.args[1]);
                               when_launchers_ready(a, s, [key = a.args[0], n](UnlockDFManager& m) {
                                   if (!known_kind("add-fragments", key)) return;
@@ -366,7 +342,7 @@ bool known_kind(const std::string& verb, const std::string& key) {
                               });
                           },
                           "T add-fragments KEY N"});
-    orbit::add_report_field("launchers", [] {
+    diag::add_report_field("launchers", [] {
         nlohmann::json list = nlohmann::json::array();
         if (auto* m = UnlockDFManager::_instance)
             for (auto* c : m->GetDFDataStructList()) list.push_back({{"key", c->CurrentKey}, {"level", c->CurrentLevel}});

@@ -2,12 +2,12 @@
 // The owned missile kinds and their auto launchers: one launcher per owned kind whose level has
 // a missile table row, all on this manager's object (whose children are the spawn points).
 // The list lives in "DFJsonData.json", rewritten whole at every change.
-#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/json_map.h"
 #include "engine/component.h"
+#include "engine/signal.h"
 #include "tables/DataStruct.h"
 
 namespace DataStruct {
@@ -62,13 +62,8 @@ public:
     // A launcher going away (its object or the scene ends) leaves the lists.
     void Forget(UnlockDF_28Controller* launcher);
 
-    // Systems that arrive later fill these in.
-    // `MainWindow_UI.SetNewPriceShow`: the upgrade button's new-item mark.
-    static std::function<void(bool)> SetNewPriceShow;
-    // Analytics event with one label; until the analytics service exists it is a log line.
-    static std::function<void(const std::string& event, const std::string& label, const std::string& value)>
-        AnalyticsEvent;
-    static void ResetHooks();
+    // `MainWindow_UI.SetNewPriceShow`: the upgrade button's new-item mark (the main window listens).
+    static eng::Signal<bool> SetNewPriceShow;
 
     void awake() override;
     void start() override;

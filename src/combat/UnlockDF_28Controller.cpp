@@ -1,8 +1,9 @@
 #include "combat/UnlockDF_28Controller.h"
 
-#include "app/report.h"
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
+#include "core/StartOrder.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -16,7 +17,7 @@ static eng::TypeBuilder<UnlockDF_28Controller> reg("UnlockDF_28Controller", [](a
         .method("stopShootDF_28", &UnlockDF_28Controller::stopShootDF_28)
         .method("ComputeDFData", &UnlockDF_28Controller::ComputeDFData)
         .method("setControllerData", &UnlockDF_28Controller::setControllerData)
-        .order(35);
+        .order(StartOrder::AutoLauncher);
 });
 
 void UnlockDF_28Controller::start() {
@@ -74,9 +75,9 @@ void UnlockDF_28Controller::Shoot() {
         if (n) world().destroy(n);
         return;
     }
-    // The damage kind stays the missile's own initial one: the auto-launcher kind.
+    // The damage kind stays the missile's own initial one, DamageKind::AutoMissile.
     rv->_attack = _used_attack;
     rv->_range = _used_aoe;
-    ++orbit::report_counter("auto_missiles_launched");
+    ++diag::report_counter("auto_missiles_launched");
     ComputeDFData();
 }

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/PrefKeys.h"
+#include "core/StartOrder.h"
 #include "engine/field_codec.h"
 #include "engine/log.h"
 #include "engine/math.h"
@@ -10,21 +11,26 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "combat/PlanetView.h"
-#include "progression/BuffChain.h"
-#include "tables/PlanentDataMaganer.h"
+#include "services/analytics.h"
 
 PlayerDataManager* PlayerDataManager::_instance = nullptr;
-std::function<void()> PlayerDataManager::on_gold_changed;
-std::function<void()> PlayerDataManager::on_diamond_changed;
-std::function<std::vector<PlayerDataManager::OfflineLauncher>()> PlayerDataManager::offline_launchers;
+eng::Signal<> PlayerDataManager::gold_changed;
+eng::Signal<> PlayerDataManager::diamond_changed;
+eng::Signal<int64_t, const std::string&, const std::string&> PlayerDataManager::planet_row_current;
+eng::Signal<int> PlayerDataManager::use_planet_row;
+eng::Signal<int, std::optional<PlayerDataManager::PlanetRow>&> PlayerDataManager::planet_row;
+eng::Signal<bool&> PlayerDataManager::planet_table_broken;
+eng::Signal<std::vector<PlayerDataManager::OfflineLauncher>&> PlayerDataManager::offline_launchers;
+eng::Signal<float, std::optional<float>&> PlayerDataManager::offline_range;
+eng::Signal<float, std::optional<float>&> PlayerDataManager::offline_rate;
+eng::Signal<float, std::optional<int>&> PlayerDataManager::offline_blast;
 
 static eng::TypeBuilder<PlayerDataManager> reg("PlayerDataManager", [](auto& t) {
     t.field("Is_ShowBoss", &PlayerDataManager::Is_ShowBoss)
         .field("Is_ShowGroup", &PlayerDataManager::Is_ShowGroup)
         .field("Is_ShowTransport", &PlayerDataManager::Is_ShowTransport)
         .method("DelayUploadStartLevel", &PlayerDataManager::DelayUploadStartLevel)
-        .order(0);
+        .order(StartOrder::PlayerState);
 });
 
 namespace {
@@ -46,6 +52,13 @@ std::optional<T> stored(const char* key) {
     if (!v) eng::log_error(std::string("stored value of \"") + key + "\" is not a number, ignored: " + text);
     return v;
 }
+
+// The current planet row, or nothing without a planet table.
+std::optional<PlayerDataManager::PlanetRow> current_row() {
+    std::optional<PlayerDataManager::PlanetRow> row;
+    PlayerDataManager::planet_row.emit(0, row);
+    return row;
+}
 } // namespace
 
 std::optional<int64_t> PlayerDataManager::stored_i64(const char* key) { return stored<int64_t>(key); }
@@ -53,7 +66,11 @@ std::optional<int32_t> PlayerDataManager::stored_i32(const char* key) { return s
 
 void PlayerDataManager::awake() {
     _instance = this;
-    PlanentDataMaganer::SetPlanetRowListener(this);
+    planet_row_current.connect(*this, [this](int64_t hp, const std::string& id, const std::string& next) {
+        InitPlanetHP(hp);
+        UpdateCurrentPlanetID(id);
+        UpdatePlanetNextID(next);
+    });
     CurrentPlanetHP = 0;
     GoldCoin = 0;
     Diamond = 0;
@@ -63,7 +80,6 @@ void PlayerDataManager::awake() {
 
 void PlayerDataManager::on_destroy() {
     if (_instance == this) _instance = nullptr;
-    PlanentDataMaganer::RemovePlanetRowListener(this);
 }
 
 eng::Routine PlayerDataManager::LoadingMainScene() {
@@ -84,9 +100,12 @@ void PlayerDataManager::start() {
 }
 
 void PlayerDataManager::InitPlanetCurrentID() {
-    auto* table = PlanentDataMaganer::_instance;
     std::optional<int32_t> id = stored_i32(PrefKeys::CurrentPlanetID);
-    if (table && !table->complete() && !table->GetPlanetData(id.value_or(1001))) {
+    std::optional<PlanetRow> row;
+    planet_row.emit(id.value_or(1001), row);
+    bool broken = false;
+    planet_table_broken.emit(broken);
+    if (broken && !row) {
         // The planet may be in the rows a broken table never reached: playing any other one
         // would overwrite the player's planet and its hit points, so the run ends untouched.
         eng::log_error("planet " + std::to_string(id.value_or(1001)) +
@@ -95,7 +114,7 @@ void PlayerDataManager::InitPlanetCurrentID() {
         world().request_stop(1);
         return;
     }
-    if (id && table && !table->GetPlanetData(*id)) {
+    if (id && !planet_row.empty() && !row) {
         // A planet the table no longer has: start over at the first planet, at its full strength.
         eng::log_error("stored planet " + std::to_string(*id) + " is not in the planet table; starting at 1001");
         id.reset();
@@ -103,10 +122,10 @@ void PlayerDataManager::InitPlanetCurrentID() {
     }
     if (id) {
         CurrentPlanetID = std::to_string(*id);
-        if (table) table->SetUsedPlanetData(*id);
+        use_planet_row.emit(*id);
     } else {
         CurrentPlanetID = "1001";
-        if (table) table->SetUsedPlanetData(1001);
+        use_planet_row.emit(1001);
         prefs().set_string(PrefKeys::CurrentPlanetID, "1001");
     }
     invoke("DelayUploadStartLevel", 0.2);
@@ -122,8 +141,8 @@ void PlayerDataManager::InitPlanetHP(int64_t planet_hp) {
 }
 
 void PlayerDataManager::UpdatePlanetHP(int64_t delta) {
-    int64_t max_hp = 0;
-    if (auto* t = PlanentDataMaganer::_instance) max_hp = t->used_planet_data.HP;
+    std::optional<PlanetRow> row = current_row();
+    int64_t max_hp = row ? row->HP : 0;
     // saturate instead of wrapping on absurd deltas
     int64_t v;
     if (__builtin_add_overflow(CurrentPlanetHP, delta, &v)) v = delta < 0 ? INT64_MIN : INT64_MAX;
@@ -136,13 +155,13 @@ void PlayerDataManager::UpdatePlanetHP(int64_t delta) {
 void PlayerDataManager::ChangeGold(int64_t delta) {
     if (__builtin_add_overflow(GoldCoin, delta, &GoldCoin)) GoldCoin = delta < 0 ? INT64_MIN : INT64_MAX;
     prefs().set_string(PrefKeys::GoldNumber, std::to_string(GoldCoin));
-    if (on_gold_changed) on_gold_changed();
+    gold_changed.emit();
 }
 
 void PlayerDataManager::ChangeDiamond(int32_t delta) {
     if (__builtin_add_overflow(Diamond, delta, &Diamond)) Diamond = delta < 0 ? INT32_MIN : INT32_MAX;
     prefs().set_string(PrefKeys::DiamondNumber, std::to_string(Diamond));
-    if (on_diamond_changed) on_diamond_changed();
+    diamond_changed.emit();
 }
 
 void PlayerDataManager::UpdateCurrentPlanetID(const std::string& id) {
@@ -155,10 +174,7 @@ void PlayerDataManager::UpdatePlanetNextID(const std::string& id) {
     prefs().set_string(PrefKeys::NextPlanetID, id);
 }
 
-void PlayerDataManager::DelayUploadStartLevel() {
-    // Analytics arrive later; the level start is logged so a run shows it.
-    eng::log("StartLevel " + CurrentPlanetID);
-}
+void PlayerDataManager::DelayUploadStartLevel() { services::analytics().StartLevel(CurrentPlanetID); }
 
 // ---------------------------------------------------------------- offline revenue
 
@@ -188,23 +204,35 @@ double PlayerDataManager::ComputeOffLine() {
     return span >= 28800.0 ? 28800.0 : span;
 }
 
-float PlayerDataManager::ComputeDFAOE(float range) { return BuffChain::OfflineDFAOE(range); }
-float PlayerDataManager::ComputeDFCDTime(float rate) { return BuffChain::OfflineDFCDTime(rate); }
+float PlayerDataManager::ComputeDFAOE(float range) {
+    std::optional<float> buffed;
+    offline_range.emit(range, buffed);
+    return buffed.value_or(range);
+}
+
+float PlayerDataManager::ComputeDFCDTime(float rate) {
+    std::optional<float> buffed;
+    offline_rate.emit(rate, buffed);
+    return buffed.value_or(rate);
+}
 
 int64_t PlayerDataManager::GetOfflineGold() {
     double s = ComputeOffLine();
     if (s < 300.0) return 0;
     int64_t hp = CurrentPlanetHP;
     double total = 0.0;
-    int64_t profit = PlanentDataMaganer::_instance ? PlanentDataMaganer::_instance->used_planet_data.Profit : 0;
+    std::optional<PlanetRow> row = current_row();
+    int64_t profit = row ? row->Profit : 0;
     std::vector<OfflineLauncher> launchers;
-    if (offline_launchers) launchers = offline_launchers();
+    offline_launchers.emit(launchers);
     for (const auto& l : launchers) {
         float range = ComputeDFAOE(l.CurrentAOE);
         float rate = ComputeDFCDTime(l.CurrentCD_time);
         int64_t killed = 0;
-        if (hp > 0 && PlanetView::_Instance) {
-            killed = PlanetView::_Instance->ComputePeopleDamage(range);
+        std::optional<int> blast;
+        if (hp > 0) offline_blast.emit(range, blast);
+        if (blast) {
+            killed = *blast;
             if (killed > hp) {
                 killed = hp;
                 hp = 0;

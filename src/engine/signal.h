@@ -102,50 +102,55 @@ public:
     Connection connect(Node& owner, Slot fn) { return add(std::move(fn), true, life_of(owner)); }
 
     void emit(Args... args) {
+        if (slots_.empty()) return;
         ++depth_;
         const size_t n = slots_.size(); // listeners connected during the emit wait for the next one
         for (size_t i = 0; i < n; ++i) {
-            // Copy: a listener may connect to this signal and move the list under us.
-            std::shared_ptr<detail::SlotState> state = slots_[i].state;
-            if (!state->alive()) continue;
-            Slot fn = slots_[i].fn;
-            fn(args...);
+            // A listener may connect and move the list, but nothing is freed before the outermost
+            // emit ends (prune waits for depth 0), so the listener itself stays where it is.
+            Held* held = slots_[i].get();
+            if (held->alive()) held->fn(args...);
+            else stale_ = true;
         }
-        if (--depth_ == 0) prune();
+        // the list is swept only once an emit has met a dead listener
+        if (--depth_ == 0 && stale_) prune();
     }
 
     // Live listeners (tests, diagnostics).
     size_t size() const {
         size_t n = 0;
-        for (const auto& s : slots_) n += s.state->alive() ? 1 : 0;
+        for (const auto& s : slots_) n += s->alive() ? 1 : 0;
         return n;
     }
     bool empty() const { return size() == 0; }
     void disconnect_all() {
-        for (auto& s : slots_) s.state->connected = false;
+        for (auto& s : slots_) s->connected = false;
         if (depth_ == 0) slots_.clear();
     }
 
 private:
-    struct Entry {
+    // One listener and its link state in one block, so an emit holds both with one count.
+    struct Held : detail::SlotState {
         Slot fn;
-        std::shared_ptr<detail::SlotState> state;
     };
     Connection add(Slot fn, bool tied, std::weak_ptr<const char> owner) {
         if (depth_ == 0) prune();
-        auto state = std::make_shared<detail::SlotState>();
-        state->generation = world_generation();
-        state->tied = tied;
-        state->owner = std::move(owner);
-        slots_.push_back(Entry{std::move(fn), state});
-        return Connection(state);
+        auto held = std::make_shared<Held>();
+        held->generation = world_generation();
+        held->tied = tied;
+        held->owner = std::move(owner);
+        held->fn = std::move(fn);
+        slots_.push_back(held);
+        return Connection(std::weak_ptr<detail::SlotState>(held));
     }
     void prune() {
-        std::erase_if(slots_, [](const Entry& e) { return !e.state->alive(); });
+        std::erase_if(slots_, [](const std::shared_ptr<Held>& h) { return !h->alive(); });
+        stale_ = false;
     }
 
-    std::vector<Entry> slots_;
+    std::vector<std::shared_ptr<Held>> slots_;
     int depth_ = 0;
+    bool stale_ = false;
 };
 
 } // namespace eng

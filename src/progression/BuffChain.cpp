@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Kinds.h"
 #include "progression/EventDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "progression/OverlordDataManage.h"
@@ -107,16 +108,25 @@ int PlanetPeopleNumber(int base_density) { return og(Buff_Type::PLANET_POPULATIO
 
 int64_t PlanetGoldPerPerson(int64_t base_gold, int kind) {
     int64_t g = og(Buff_Type::PLANET_POPULATION_INCOME, base_gold);
-    if (kind == 1) {
+    if (kind == DamageKind::AutoMissile) {
         g = og(Buff_Type::AUTO_MISSILE_INCOME, g);
         g = og(Buff_Type::MISSILE_INCOME, g);
-    } else if (kind == 2) {
+    } else if (kind == DamageKind::ManualMissile) {
         g = og(Buff_Type::MANUAL_MISSILE_INCOME, g);
         g = og(Buff_Type::MISSILE_INCOME, g);
-    } else if (kind > 2) {
+    } else if (DamageKind::is_skill(kind)) {
         g = og(Buff_Type::SKILL_INCOME, g);
     }
     return og(Buff_Type::GOLD_INCOME, g);
+}
+
+eng::Signal<std::vector<float>&> IncomeMultipliers;
+
+int64_t IncomeChests(int64_t gold) {
+    std::vector<float> multiples;
+    IncomeMultipliers.emit(multiples);
+    for (float m : multiples) gold = RoundHalfEvenI64(float(gold) * m);
+    return gold;
 }
 
 float AirshipSpawnRate(Buff_Type kind, float rate) { return og(kind, rate); }
@@ -125,9 +135,9 @@ int AirshipGroupNumber(int drawn) { return og(Buff_Type::SPACECRAFTGROUP_NUMBER,
 
 int64_t AirshipGold(int64_t profit, bool warship, int kind) {
     int64_t g = og(warship ? Buff_Type::WARSHIPS_INCOME : Buff_Type::SPACECRAFT_INCOME, profit);
-    if (kind == 2) g = og(Buff_Type::MANUAL_MISSILE_INCOME, g);
-    else if (kind == 1) g = og(Buff_Type::AUTO_MISSILE_INCOME, g);
-    else if (kind > 2) g = og(Buff_Type::SKILL_INCOME, g);
+    if (kind == DamageKind::ManualMissile) g = og(Buff_Type::MANUAL_MISSILE_INCOME, g);
+    else if (kind == DamageKind::AutoMissile) g = og(Buff_Type::AUTO_MISSILE_INCOME, g);
+    else if (DamageKind::is_skill(kind)) g = og(Buff_Type::SKILL_INCOME, g);
     g = og(Buff_Type::MISSILE_INCOME, g);
     return og(Buff_Type::GOLD_INCOME, g);
 }

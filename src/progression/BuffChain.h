@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
+#include "engine/signal.h"
 #include "tables/DataStruct_progression.h"
 
 using BuffMap = std::map<DataStruct::Buff_Type, float>;
@@ -66,6 +68,12 @@ int PlanetPeopleNumber(int base_density);
 // (1: AUTO_MISSILE_INCOME, MISSILE_INCOME; 2: MANUAL_MISSILE_INCOME, MISSILE_INCOME;
 // 3 and above: SKILL_INCOME); then GOLD_INCOME. Every step overlord then galaxy map, 64-bit.
 int64_t PlanetGoldPerPerson(int64_t base_gold, int kind);
+
+// The running income chests (kinds 4 and 5, not overdue) each add their reward_multiple, in
+// list order; the chest manager answers.
+extern eng::Signal<std::vector<float>&> IncomeMultipliers;
+// Gold after those chests: each multiple in turn, in single precision, rounded halves to even.
+int64_t IncomeChests(int64_t gold);
 
 // ---- airships
 // Spawn rate (airships per second) of one spawn timer: kinds 3, 4, 7 or 11, float.

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/report.h"
-#include "app/script.h"
+#include "core/diag/report.h"
+#include "core/diag/script_actions.h"
 #include "engine/log.h"
 #include "progression/BuffChain.h"
 #include "progression/EventDataManage.h"
@@ -21,9 +21,9 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
 }
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "add-buff", {1, 1, true, validate_id,
-                     [](const orbit::ScriptAction& a, orbit::GameSession&) {
+                     [](const diag::ScriptAction& a, diag::ScriptHost&) {
                          auto* events = EventDataManage::_instance;
                          if (!events) {
                              eng::log_error("add-buff: no timed-buff manager in this scene");
@@ -32,7 +32,7 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
                          events->AddEventBuff(*tables::parse_i32(a.args[0]));
                      },
                      "T add-buff ID"});
-    orbit::add_report_field("buffs", [] {
+    diag::add_report_field("buffs", [] {
         nlohmann::json list = nlohmann::json::array();
         if (auto* events = EventDataManage::_instance)
             for (const auto& e : events->_save_list)
@@ -40,7 +40,7 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
         return list;
     });
     // The launcher factors as the chain gives them now, so a run shows what a buff changed.
-    orbit::add_report_field("buff_factors", [] {
+    diag::add_report_field("buff_factors", [] {
         return nlohmann::json{{"missile_damage", BuffChain::MissileDamageFactor()},
                               {"missile_range", BuffChain::MissileRangeFactor()},
                               {"missile_frequency", BuffChain::MissileFrequencyFactor()},

@@ -48,10 +48,6 @@ public:
     // Reward missiles not yet at their highest level; each draw gives the missile's key as an
     // integer. `is_max` answers by key; rows missing from the missile table are skipped.
     std::vector<int> GetRewards(const std::function<bool(const std::string& key)>& is_max) const;
-    // Same, asking IsDFMax (installed by whoever owns the missile levels; unset: none is at max).
-    std::vector<int> GetRewards() const { return GetRewards(IsDFMax); }
-
-    static std::function<bool(const std::string& key)> IsDFMax;
 };
 
 } // namespace DataStruct

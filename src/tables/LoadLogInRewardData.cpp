@@ -1,5 +1,6 @@
 #include "tables/LoadLogInRewardData.h"
 
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/registry.h"
@@ -7,7 +8,7 @@
 LoadLogInRewardData* LoadLogInRewardData::_instance = nullptr;
 
 // Ahead of the sign-in screen's first-frame hook.
-static eng::TypeBuilder<LoadLogInRewardData> reg("LoadLogInRewardData", [](auto& t) { t.order(-90); });
+static eng::TypeBuilder<LoadLogInRewardData> reg("LoadLogInRewardData", [](auto& t) { t.order(StartOrder::Records); });
 
 void LoadLogInRewardData::awake() {
     _instance = this;

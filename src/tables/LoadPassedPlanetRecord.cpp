@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/StartOrder.h"
 #include "core/WriteReadDJsonData.h"
 #include "engine/log.h"
 #include "engine/registry.h"
@@ -9,7 +10,7 @@
 LoadPassedPlanetRecord* LoadPassedPlanetRecord::_instance = nullptr;
 
 // The planet body picks its first look in its own first-frame hook: the list must be there.
-static eng::TypeBuilder<LoadPassedPlanetRecord> reg("LoadPassedPlanetRecord", [](auto& t) { t.order(-90); });
+static eng::TypeBuilder<LoadPassedPlanetRecord> reg("LoadPassedPlanetRecord", [](auto& t) { t.order(StartOrder::Records); });
 
 void LoadPassedPlanetRecord::awake() {
     _instance = this;

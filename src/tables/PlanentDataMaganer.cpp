@@ -1,5 +1,7 @@
 #include "tables/PlanentDataMaganer.h"
 
+#include "core/PlayerDataManager.h"
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -7,11 +9,10 @@
 using DataStruct::DynamicPlanentDataStruct;
 
 PlanentDataMaganer* PlanentDataMaganer::_instance = nullptr;
-PlanetRowListener* PlanentDataMaganer::row_listener_ = nullptr;
-std::function<std::optional<int>(int)> PlanentDataMaganer::airship_size_lookup;
+eng::Signal<int, std::optional<int>&> PlanentDataMaganer::airship_size;
 
 // Ahead of the player state (order 0), whose first-frame hook makes a planet row current.
-static eng::TypeBuilder<PlanentDataMaganer> reg("PlanentDataMaganer", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<PlanentDataMaganer> reg("PlanentDataMaganer", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/星球表", [](std::string_view text, const std::string& label) {
@@ -23,10 +24,11 @@ namespace {
 
 // Puts each group ship into the list of its size class; an unknown ship is a data error.
 void sort_group_ships(DynamicPlanentDataStruct& rec, tables::Row& row) {
-    const auto& size_of = PlanentDataMaganer::airship_size_lookup;
-    if (!size_of) return;
+    auto& size_of = PlanentDataMaganer::airship_size;
+    if (size_of.empty()) return;
     for (const auto& pair : rec.AirshipGroup_Type) {
-        std::optional<int> size = size_of(pair[0]);
+        std::optional<int> size;
+        size_of.emit(pair[0], size);
         if (!size) {
             row.fail("AirShipGroup_Type",
                      "airship " + std::to_string(pair[0]) + " is not in the airship table");
@@ -72,6 +74,13 @@ void PlanentDataMaganer::awake() {
     used_planet_data = DynamicPlanentDataStruct{};
     // The player state needs this table in the loading scene and the planet in the main one.
     node().keep_across_scenes();
+    // The player state sits below this table and asks through its own signals.
+    PlayerDataManager::planet_row.connect(*this, [this](int id, std::optional<PlayerDataManager::PlanetRow>& out) {
+        const DynamicPlanentDataStruct* r = id == 0 ? &used_planet_data : GetPlanetData(id);
+        if (r && !out) out = PlayerDataManager::PlanetRow{r->HP, r->Profit};
+    });
+    PlayerDataManager::use_planet_row.connect(*this, [this](int id) { SetUsedPlanetData(id); });
+    PlayerDataManager::planet_table_broken.connect(*this, [this](bool& broken) { broken = broken || !complete(); });
 }
 
 void PlanentDataMaganer::start() {
@@ -123,11 +132,8 @@ void PlanentDataMaganer::SetUsedPlanetData(int id) {
         return;
     }
     used_planet_data = *row;
-    if (PlanetRowListener* l = row_listener_) {
-        l->InitPlanetHP(used_planet_data.HP);
-        l->UpdateCurrentPlanetID(std::to_string(used_planet_data.ID));
-        l->UpdatePlanetNextID(std::to_string(used_planet_data.NextID));
-    }
+    PlayerDataManager::planet_row_current.emit(used_planet_data.HP, std::to_string(used_planet_data.ID),
+                                               std::to_string(used_planet_data.NextID));
 }
 
 bool PlanentDataMaganer::JieXi(DataStruct::PairList& target, const std::vector<std::string_view>& entries) {

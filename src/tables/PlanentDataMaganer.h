@@ -1,7 +1,6 @@
 #pragma once
 // The planet table and the planet under attack. Loads "Xml/星球表" in its first-frame hook,
 // ahead of the player state's first-frame hook, and lives for the whole run.
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,17 +10,8 @@
 #include <pugixml.hpp>
 
 #include "engine/component.h"
+#include "engine/signal.h"
 #include "tables/DataStruct.h"
-
-// Receives the progress changes of a planet row becoming current, in this order. The player
-// state implements it, so this loader needs none of the player code.
-class PlanetRowListener {
-public:
-    virtual ~PlanetRowListener() = default;
-    virtual void InitPlanetHP(int64_t planet_hp) = 0;
-    virtual void UpdateCurrentPlanetID(const std::string& id) = 0;
-    virtual void UpdatePlanetNextID(const std::string& id) = 0;
-};
 
 class PlanentDataMaganer : public eng::Component {
 public:
@@ -40,23 +30,17 @@ public:
     bool complete() const { return complete_; }
 
     const DataStruct::DynamicPlanentDataStruct* GetPlanetData(int id) const;
-    // An id with no row is logged and changes nothing.
+    // An id with no row is logged and changes nothing. A row made current is announced to the
+    // player state (PlayerDataManager::planet_row_current).
     void SetUsedPlanetData(int id);
     const std::vector<DataStruct::DynamicPlanentDataStruct>& GetAllData() const { return _data_list; }
     // Appends the pairs of `entries` by the pair-list rule; false on a part that is not a number.
     static bool JieXi(DataStruct::PairList& target, const std::vector<std::string_view>& entries);
 
-    // The player state installs itself here (and removes itself when it goes).
-    static void SetPlanetRowListener(PlanetRowListener* listener) { row_listener_ = listener; }
-    static void RemovePlanetRowListener(const PlanetRowListener* listener) {
-        if (row_listener_ == listener) row_listener_ = nullptr;
-    }
-    static PlanetRowListener* GetPlanetRowListener() { return row_listener_; }
-
     // Size class (0 small, 1 middle, 2 large, others none) of an airship row, or nothing when the
-    // airship table lacks it. The airship table installs this in its creation hook; unset, the
-    // size lists of every row stay empty.
-    static std::function<std::optional<int>(int airship_id)> airship_size_lookup;
+    // airship table lacks it. The airship table answers from its creation hook; with nobody
+    // connected the size lists of every row stay empty.
+    static eng::Signal<int, std::optional<int>&> airship_size;
 
     void awake() override;
     void start() override;
@@ -65,8 +49,6 @@ public:
 
 private:
     bool Load(tables::TableReader& reader);
-
-    static PlanetRowListener* row_listener_;
     std::shared_ptr<const pugi::xml_document> _document;
     bool complete_ = false;
 };

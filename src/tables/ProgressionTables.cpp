@@ -1,5 +1,6 @@
 #include "tables/ProgressionTables.h"
 
+#include "core/StartOrder.h"
 #include "engine/registry.h"
 
 using namespace DataStruct;
@@ -12,12 +13,12 @@ ReadEventData* ReadEventData::_instance = nullptr;
 ReadEventActionData* ReadEventActionData::_instance = nullptr;
 
 // Loaded in their creation hooks; the order only keeps the log readable.
-static eng::TypeBuilder<ReadBuffData> reg_buff("ReadBuffData", [](auto& t) { t.order(-90); });
-static eng::TypeBuilder<ReadOverlordData> reg_overlord("ReadOverlordData", [](auto& t) { t.order(-90); });
-static eng::TypeBuilder<ReadOverlordProjectData> reg_project("ReadOverlordProjectData", [](auto& t) { t.order(-90); });
-static eng::TypeBuilder<ReadGalaxyMapData> reg_galaxy("ReadGalaxyMapData", [](auto& t) { t.order(-90); });
-static eng::TypeBuilder<ReadEventData> reg_event("ReadEventData", [](auto& t) { t.order(-90); });
-static eng::TypeBuilder<ReadEventActionData> reg_action("ReadEventActionData", [](auto& t) { t.order(-90); });
+static eng::TypeBuilder<ReadBuffData> reg_buff("ReadBuffData", [](auto& t) { t.order(StartOrder::Records); });
+static eng::TypeBuilder<ReadOverlordData> reg_overlord("ReadOverlordData", [](auto& t) { t.order(StartOrder::Records); });
+static eng::TypeBuilder<ReadOverlordProjectData> reg_project("ReadOverlordProjectData", [](auto& t) { t.order(StartOrder::Records); });
+static eng::TypeBuilder<ReadGalaxyMapData> reg_galaxy("ReadGalaxyMapData", [](auto& t) { t.order(StartOrder::Records); });
+static eng::TypeBuilder<ReadEventData> reg_event("ReadEventData", [](auto& t) { t.order(StartOrder::Records); });
+static eng::TypeBuilder<ReadEventActionData> reg_action("ReadEventActionData", [](auto& t) { t.order(StartOrder::Records); });
 
 namespace {
 

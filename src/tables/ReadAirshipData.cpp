@@ -1,5 +1,6 @@
 #include "tables/ReadAirshipData.h"
 
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -9,7 +10,7 @@ using DataStruct::AirShipDataStruct;
 
 ReadAirshipData* ReadAirshipData::_instance = nullptr;
 
-static eng::TypeBuilder<ReadAirshipData> reg("ReadAirshipData", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<ReadAirshipData> reg("ReadAirshipData", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/飞船表", [](std::string_view text, const std::string& label) {
@@ -49,10 +50,10 @@ void ReadAirshipData::awake() {
     _data_list.clear();
     node().keep_across_scenes();
     // The planet rows read after this sort their group ships through this table.
-    PlanentDataMaganer::airship_size_lookup = [this](int id) -> std::optional<int> {
-        if (const AirShipDataStruct* a = SelectAirshipDataWithID(id)) return a->Size;
-        return std::nullopt;
-    };
+    PlanentDataMaganer::airship_size.connect(*this, [this](int id, std::optional<int>& size) {
+        if (_instance != this) return; // the newest table answers
+        if (const AirShipDataStruct* a = SelectAirshipDataWithID(id)) size = a->Size;
+    });
     FilePath = "Xml/飞船表";
     ReadPlanetDataFile(FilePath);
 }
@@ -60,7 +61,6 @@ void ReadAirshipData::awake() {
 void ReadAirshipData::on_destroy() {
     if (_instance != this) return;
     _instance = nullptr;
-    PlanentDataMaganer::airship_size_lookup = nullptr;
 }
 
 bool ReadAirshipData::ReadPlanetDataFile(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "tables/ReadChestData.h"
 
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/random.h"
@@ -10,9 +11,8 @@
 using DataStruct::ChestDataStruct;
 
 ReadChestData* ReadChestData::_instance = nullptr;
-std::function<bool(const std::string&)> ChestDataStruct::IsDFMax;
 
-static eng::TypeBuilder<ReadChestData> reg("ReadChestData", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<ReadChestData> reg("ReadChestData", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/宝箱表", [](std::string_view text, const std::string& label) {

@@ -1,5 +1,6 @@
 #include "tables/ReadDFData.h"
 
+#include "core/StartOrder.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/registry.h"
@@ -9,7 +10,7 @@ using DataStruct::DFDataStruct;
 ReadDFData* ReadDFData::_instance = nullptr;
 
 // Loaded with the planet table, ahead of the player state and of every missile user.
-static eng::TypeBuilder<ReadDFData> reg("ReadDFData", [](auto& t) { t.order(-100); });
+static eng::TypeBuilder<ReadDFData> reg("ReadDFData", [](auto& t) { t.order(StartOrder::Tables); });
 
 [[maybe_unused]] static const bool text_loader =
     tables::register_text_loader("Xml/导弹表", [](std::string_view text, const std::string& label) {

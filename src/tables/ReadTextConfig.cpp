@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include "core/StartOrder.h"
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/paths.h"
@@ -11,7 +12,7 @@
 ReadTextConfig* ReadTextConfig::_instance = nullptr;
 
 // Captions are filled in first-frame hooks all over the main scene: load ahead of them.
-static eng::TypeBuilder<ReadTextConfig> reg("ReadTextConfig", [](auto& t) { t.order(-90); });
+static eng::TypeBuilder<ReadTextConfig> reg("ReadTextConfig", [](auto& t) { t.order(StartOrder::Records); });
 
 namespace {
 

@@ -1,35 +1,36 @@
 // Scripted runs: "T next-planet" presses the success screen's next-planet button when it is
 // shown; the report tells how many planets fell, the look in play and whether the screen is up.
-#include "app/report.h"
-#include "app/script.h"
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
+#include "core/diag/report.h"
+#include "core/diag/script_actions.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/ui/controls.h"
-#include "ui/UIManagerData.h"
+#include "ui/SuccessScreen.h"
 
 namespace {
 
 [[maybe_unused]] const bool registered = [] {
-    orbit::register_script_action(
+    diag::register_script_action(
         "next-planet", {0, 0, false, nullptr,
-                        [](const orbit::ScriptAction&, orbit::GameSession&) {
-                            auto* ui = UIManagerData::Instence;
-                            if (!ui || !ui->next_button_shown()) {
+                        [](const diag::ScriptAction&, diag::ScriptHost&) {
+                            auto* screen = SuccessScreen::_instance;
+                            if (!screen || !screen->next_button_shown()) {
                                 eng::log("next-planet: no next-planet button on screen");
                                 return;
                             }
-                            if (auto* b = ui->NextButton.get()->get_component<eng::ui::Button>()) b->click();
-                            else ui->NextPlanet();
+                            if (auto* b = screen->NextButton.get()->get_component<eng::ui::Button>()) b->click();
+                            else screen->NextPlanet();
                         },
                         "T next-planet"});
-    orbit::add_report_field("planets_destroyed",
-                            [] { return UIManagerData::Instence ? UIManagerData::Instence->planets_destroyed : 0; });
-    orbit::add_report_field("current_look", [] {
+    diag::add_report_field("planets_destroyed",
+                           [] { return PlanetCycle::_instance ? PlanetCycle::_instance->planets_destroyed : 0; });
+    diag::add_report_field("current_look", [] {
         return PlanetView::_Instance ? PlanetView::_Instance->CurrentPlanetSkinID : std::string();
     });
-    orbit::add_report_field("success_screen_open",
-                            [] { return UIManagerData::Instence ? UIManagerData::Instence->success_open : false; });
+    diag::add_report_field("success_screen_open",
+                            [] { return SuccessScreen::_instance ? SuccessScreen::_instance->success_open : false; });
     return true;
 }();
 

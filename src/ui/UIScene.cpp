@@ -1,13 +1,11 @@
 #include "ui/UIScene.h"
 
-#include <filesystem>
-
+#include "core/StartOrder.h"
 #include "engine/node.h"
-#include "engine/paths.h"
 #include "engine/registry.h"
-#include "engine/ui/graphics.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
+#include "ui/elements.h"
 
 UIScene* UIScene::_instence = nullptr;
 
@@ -39,7 +37,6 @@ const struct {
     {&UIScene::tx_missiles_free, "pop_missilebox_freeopen"},
     {&UIScene::tx_help_name, "pop_explain"},
     {&UIScene::tx_help_explain, "pop_explain_describle"},
-    {&UIScene::tx_occupy_next, "main_003"},
     {&UIScene::tx_event_title, "event_title"},
     {&UIScene::tx_event_tips, "event_tips"},
     {&UIScene::tx_event_butacc1, "event_button1"},
@@ -62,53 +59,17 @@ const struct {
 
 static eng::TypeBuilder<UIScene> reg("UIScene", [](auto& t) {
 #define F(name) t.field(#name, &UIScene::name);
-    F(CoinText) F(DiamondText) F(StartsNumberText) F(NumberProgressBar) F(LowerNumberParent) F(LowerNumberText)
-    F(RewardParent) F(RewardText) F(OfflinePlane) F(OfflineGoldText) F(OfflineReceive) F(PlanetNameText)
-    F(bt_tothePlanet) F(bt_upGradeLayer) F(sp_readyUpGrade) F(bg_heavyBomb) F(bg_meteorShower) F(bg_twoPolesSkill)
-    F(bg_weaponSkill) F(bg_nuclearBombSkill) F(bg_snapSkill) F(bg_superSkill) F(FlashPunker) F(SuccessImage)
-    F(tx_occupy_title) F(tx_occupy_next) F(tx_occupy_end) F(tx_offline_title) F(tx_offline_explain)
-    F(tx_offline_receive) F(tx_people) F(tx_comfirm)
-    F(tx_doublemoney)
-    F(tx_double_explain)
-    F(tx_triplemoney)
-    F(tx_triple_explain)
-    F(tx_gold_name)
-    F(tx_gold_explain)
-    F(tx_gold_double)
-    F(tx_diamond_name)
-    F(tx_diamond_explain)
-    F(tx_diamond_discarded)
-    F(tx_diamond_open)
-    F(tx_missile_name)
-    F(tx_missile_card)
-    F(tx_missile_time)
-    F(tx_missile_up)
-    F(tx_missiles_name)
-    F(tx_missiles_getcard)
-    F(tx_missiles_time)
-    F(tx_missiles_adopen)
-    F(tx_missiles_free)
-    F(tx_help_name)
-    F(tx_help_explain)
-    F(tx_event_title)
-    F(tx_event_tips)
-    F(tx_event_butacc1)
-    F(tx_event_butacc2)
-    F(tx_event_butad)
-    F(tx_event_butdic)
-    F(tx_event_butsure)
-    F(tx_event_tip)
-    F(tx_double_sure)
-    F(tx_triple_sure)
-    F(tx_gold_sure1)
-    F(tx_gold_sure2)
-    F(tx_diamond_sure)
-    F(tx_missiles_sure)
-    F(tx_atlas_sure)
-    F(tx_star_sure)
-    F(tx_help_sure)
+    F(bt_upGradeLayer) F(sp_readyUpGrade) F(bg_heavyBomb) F(bg_meteorShower) F(bg_twoPolesSkill) F(bg_weaponSkill)
+    F(bg_nuclearBombSkill) F(bg_snapSkill) F(bg_superSkill) F(FlashPunker)
+    F(tx_doublemoney) F(tx_double_explain) F(tx_triplemoney) F(tx_triple_explain) F(tx_gold_name) F(tx_gold_explain)
+    F(tx_gold_double) F(tx_diamond_name) F(tx_diamond_explain) F(tx_diamond_discarded) F(tx_diamond_open)
+    F(tx_missile_name) F(tx_missile_card) F(tx_missile_time) F(tx_missile_up) F(tx_missiles_name) F(tx_missiles_getcard)
+    F(tx_missiles_time) F(tx_missiles_adopen) F(tx_missiles_free) F(tx_help_name) F(tx_help_explain) F(tx_event_title)
+    F(tx_event_tips) F(tx_event_butacc1) F(tx_event_butacc2) F(tx_event_butad) F(tx_event_butdic) F(tx_event_butsure)
+    F(tx_event_tip) F(tx_double_sure) F(tx_triple_sure) F(tx_gold_sure1) F(tx_gold_sure2) F(tx_diamond_sure)
+    F(tx_missiles_sure) F(tx_atlas_sure) F(tx_star_sure) F(tx_help_sure)
 #undef F
-    t.order(15);
+    t.order(StartOrder::HudElements);
 });
 
 void UIScene::awake() { _instence = this; }
@@ -116,44 +77,10 @@ void UIScene::on_destroy() {
     if (_instence == this) _instence = nullptr;
 }
 
-eng::ui::Text* UIScene::text_of(eng::Node* n) {
-    if (!n) return nullptr;
-    if (auto* t = n->get_component<eng::ui::Text>()) return t;
-    if (n->child_count() > 0) return n->child(0)->get_component<eng::ui::Text>();
-    return nullptr;
-}
-
-void UIScene::set_text(const eng::Ref<eng::Node>& n, const std::string& s) {
-    if (auto* t = text_of(n.get())) t->set_text(s);
-}
-
 void UIScene::start() { FillCaptions(); }
 
 void UIScene::FillCaptions() {
-    namespace ui = text_ids::ui;
     auto T = [](const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); };
-    for (const auto& c : kCaptions) set_text(this->*c.element, T(c.id));
-    // the success title is a caption of its own here; its localized picture is main_002
-    set_text(tx_occupy_title, T(ui::occupy_title));
-    set_text(tx_occupy_end, T(ui::occupy_end));
-    set_text(tx_offline_title, T(ui::pop_overlord_name));
-    set_text(tx_offline_explain, T(ui::pop_overlord_describe));
-    set_text(tx_offline_receive, T(ui::receive));
-    set_text(tx_people, T(ui::hud_people));
-    set_text(tx_comfirm, T(ui::comfirm));
-    // Localized pictures: only where the art for the language is shipped.
-    auto picture = [&](const eng::Ref<eng::Node>& n, const char* id) {
-        eng::Node* node = n.get();
-        auto* img = node ? node->get_component<eng::ui::Image>() : nullptr;
-        if (!img) return;
-        std::string path = T(id);
-        namespace fs = std::filesystem;
-        for (const char* ext : {".svg", ".png"})
-            if (fs::exists(fs::path(eng::assets_dir()) / (path + ext))) {
-                img->set_sprite(path);
-                return;
-            }
-    };
-    picture(FlashPunker, ui::main_001);
-    picture(SuccessImage, ui::main_002);
+    for (const auto& c : kCaptions) ui_elements::set_text(this->*c.element, T(c.id));
+    ui_elements::set_localized_sprite(FlashPunker, T(text_ids::ui::main_001));
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The main scene up and running, with the airship scheduler paused so each test spawns exactly
-// what it means to, and every airship seam reset.
+// what it means to; every engine reset ends the connections tests made.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,7 +8,6 @@
 #include "../game_fixture.h"
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
-#include "airships/AirshipSeams.h"
 #include "core/PlayerDataManager.h"
 #include "engine/node.h"
 #include "engine/world.h"
@@ -18,26 +17,10 @@
 
 namespace airship_test {
 
-inline void reset_seams() {
-    AirshipSeams::IsFindAirShip = nullptr;
-    AirshipSeams::AirShipState = nullptr;
-    AirshipSeams::AddAirShipIllustrated = nullptr;
-    AirshipSeams::GrantHandbookChest = nullptr;
-    AirshipSeams::GrantCommonChest = nullptr;
-    AirshipSeams::IncomeMultipliers = nullptr;
-    AirshipSeams::CountEvent = nullptr;
-    AirshipSeams::PlaySound = nullptr;
-    AirshipSeams::PlayLoop = nullptr;
-    AirshipSeams::StopSound = nullptr;
-    AirshipSeams::PauseBackMusic = nullptr;
-    AirshipSeams::StartGuide = nullptr;
-}
-
 class AirshipFixture : public orbit_test::GameFixture {
 protected:
     void SetUp() override {
         GameFixture::SetUp();
-        reset_seams();
         boot_main_scene();
         ctl = AirShipController::_instance;
         ASSERT_NE(ctl, nullptr);
@@ -47,10 +30,6 @@ protected:
         // no timed spawns unless a test turns them on
         ctl->is_AirShip = ctl->is_AirShipGroup = ctl->is_WarShip = ctl->is_TransportShip = false;
         clear_ships();
-    }
-    void TearDown() override {
-        reset_seams();
-        GameFixture::TearDown();
     }
     void clear_ships() {
         eng::world().destroy_children(parent);

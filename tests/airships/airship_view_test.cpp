@@ -5,8 +5,9 @@
 #include "airship_fixture.h"
 #include "airships/ShipBlood.h"
 #include "combat/DF_28Controller.h"
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "combat/RocketView.h"
+#include "core/GuideStep.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
 #include "progression/BuffChain.h"
@@ -60,9 +61,11 @@ TEST_F(AirshipView, IncomeFollowsSourceBuffsAndChests) {
     EXPECT_EQ(v->ComputeIncome(1000, 3), 8000);
     EXPECT_EQ(v->ComputeIncome(1000, 0), 2000);
     o.clear();
-    AirshipSeams::IncomeMultipliers = [] { return std::vector<float>{3.0f}; };
+    std::vector<float> running;
+    BuffChain::IncomeMultipliers.connect([&](std::vector<float>& m) { m.insert(m.end(), running.begin(), running.end()); });
+    running = {3.0f};
     EXPECT_EQ(v->ComputeIncome(1000, 2), 3000);
-    AirshipSeams::IncomeMultipliers = [] { return std::vector<float>{2.0f, 3.0f}; };
+    running = {2.0f, 3.0f};
     EXPECT_EQ(v->ComputeIncome(1000, 2), 6000);
     // warships take their own damage kind
     o[Buff_Type::DAMAGE_TO_SPACECRAFT] = 1.0f;
@@ -74,9 +77,9 @@ TEST_F(AirshipView, IncomeFollowsSourceBuffsAndChests) {
 TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
     std::vector<Event_Type> events;
     std::vector<int> illustrated, handbook;
-    AirshipSeams::CountEvent = [&](Event_Type k) { events.push_back(k); };
-    AirshipSeams::AddAirShipIllustrated = [&](int key) { illustrated.push_back(key); };
-    AirshipSeams::GrantHandbookChest = [&](int key) { handbook.push_back(key); };
+    AirShipView::CountEvent.connect([&](Event_Type k) { events.push_back(k); });
+    AirShipView::AddAirShipIllustrated.connect([&](int key) { illustrated.push_back(key); });
+    AirShipView::GrantHandbookChest.connect([&](int key) { handbook.push_back(key); });
     planet_row().TransportShip_Type = {{4001, 1}};
     ctl->CreateTransportShip();
     AirShipView* v = ships(4).at(0);
@@ -94,9 +97,9 @@ TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
 TEST_F(AirshipView, FirstKillOfAModelGrantsOneIllustratedChest) {
     std::map<int, int> state;
     int handbook = 0;
-    AirshipSeams::AirShipState = [&](int key) { return state[key]; };
-    AirshipSeams::AddAirShipIllustrated = [&](int key) { state[key] = 2; };
-    AirshipSeams::GrantHandbookChest = [&](int) { ++handbook; };
+    AirShipView::AirShipState.connect([&](int key, std::optional<int>& s) { s = state[key]; });
+    AirShipView::AddAirShipIllustrated.connect([&](int key) { state[key] = 2; });
+    AirShipView::GrantHandbookChest.connect([&](int) { ++handbook; });
     DataStruct::AirShipDataStruct twin = *ReadAirshipData::_instance->SelectAirshipDataWithID(2001);
     twin.ID = 2101; // another row of model 2001
     ReadAirshipData::_instance->_data_list.push_back(twin);
@@ -107,10 +110,7 @@ TEST_F(AirshipView, FirstKillOfAModelGrantsOneIllustratedChest) {
 
 TEST_F(AirshipView, WarshipsAndTransportsDropChests) {
     std::vector<int> granted;
-    AirshipSeams::GrantCommonChest = [&](int id, const eng::vec3&) {
-        granted.push_back(id);
-        return true;
-    };
+    AirShipView::GrantCommonChest.connect([&](int id, const eng::vec3&) { granted.push_back(id); });
     planet_row().WarShip_Type = {{3001, 1}};
     planet_row().TransportShip_Type = {{4001, 1}};
     ctl->CreateWarShip();
@@ -134,10 +134,10 @@ TEST_F(AirshipView, FlightsFollowTheirPaths) {
     ctl->CreateGuideTransportShip();
     AirShipView* guide = ships(4).at(0);
     int step = 0;
-    AirshipSeams::StartGuide = [&](int s, eng::Node* ship) {
+    guide::event.connect([&](int s, eng::Node* ship) {
         step = s;
         EXPECT_EQ(ship, &guide->node());
-    };
+    });
     run_seconds(5.2);
     EXPECT_EQ(step, 14);
     const auto* path = eng::world().paths().get("AS_Path_Guide");
@@ -282,11 +282,11 @@ TEST_F(AirshipView, NextPlanetBringsTheSchedulerBack) {
     planet_row().Airship_CD = 0.5f;
     planet_row().WarShip_Type = {{3001, 1}};
     PlayerDataManager::_instance->Is_ShowBoss = true;
-    PlanetMaterialConfig::ResumeCombat();
+    PlanetCycle::ResumeCombat();
     EXPECT_TRUE(ctl->enabled());
     EXPECT_TRUE(ctl->is_AirShip);
     EXPECT_FLOAT_EQ(ctl->_airship_cd_time, 2.0f);
-    ASSERT_TRUE(PlanetMaterialConfig::on_arrival_ships);
-    PlanetMaterialConfig::on_arrival_ships();
+    ASSERT_FALSE(PlanetCycle::arrived.empty());
+    PlanetCycle::arrived.emit();
     EXPECT_EQ(ships(3).size(), 1u);
 }

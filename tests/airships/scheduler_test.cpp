@@ -77,7 +77,7 @@ TEST_F(AirshipScheduler, WarshipQueue) {
 
     // flies off: counted, slot released, the last owed one follows
     std::vector<DataStruct::Event_Type> events;
-    AirshipSeams::CountEvent = [&](DataStruct::Event_Type k) { events.push_back(k); };
+    AirShipView::CountEvent.connect([&](DataStruct::Event_Type k) { events.push_back(k); });
     eng::log_clear_captured();
     now[0]->MoveCompleteOut();
     EXPECT_TRUE(eng::log_contains("MoveCompleteOut:_as_type == 3"));
@@ -148,7 +148,7 @@ TEST_F(AirshipScheduler, GroupSizesAndFormations) {
 
 TEST_F(AirshipScheduler, EscapeCapsuleWaveOfThirty) {
     std::vector<int> seen;
-    AirshipSeams::IsFindAirShip = [&](int key) { seen.push_back(key); };
+    AirShipController::IsFindAirShip.connect([&](int key) { seen.push_back(key); });
     ctl->CreateEscapeCapsule(2001);
     run_seconds(5.9);
     EXPECT_LT(AirshipStats::get().spawned[5], 30);
@@ -172,7 +172,7 @@ TEST_F(AirshipScheduler, SightingsGoByModelKey) {
     auto& row = planet_row();
     row.TransportShip_Type = {{4002, 1}};
     std::vector<int> seen;
-    AirshipSeams::IsFindAirShip = [&](int key) { seen.push_back(key); };
+    AirShipController::IsFindAirShip.connect([&](int key) { seen.push_back(key); });
     ctl->CreateOneShip(2105);
     ctl->CreateTransportShip();
     row.SmallAirship = {{2001, 1}};

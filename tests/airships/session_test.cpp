@@ -6,14 +6,13 @@
 #include <set>
 
 #include "airship_fixture.h"
-#include "app/report.h"
+#include "core/diag/report.h"
 
 using namespace airship_test;
 
 using AirshipSession = orbit_test::GameFixture;
 
 TEST_F(AirshipSession, FiveMinutesOnTheFirstPlanet) {
-    reset_seams();
     boot_main_scene();
     auto* ctl = AirShipController::_instance;
     ASSERT_NE(ctl, nullptr);
@@ -52,7 +51,7 @@ TEST_F(AirshipSession, FiveMinutesOnTheFirstPlanet) {
     for (int id : picked) EXPECT_TRUE(allowed.count(id)) << id;
     EXPECT_GE(picked.size(), 2u);
 
-    nlohmann::json r = orbit::build_report();
+    nlohmann::json r = diag::build_report();
     EXPECT_EQ(r["airships_spawned"]["single"], st.spawned[1]);
     EXPECT_EQ(r["airships_destroyed"]["single"], kills);
     EXPECT_EQ(r["airship_gold"], st.gold);

@@ -12,6 +12,7 @@
 #include "app/app.h"
 #include "app/game.h"
 #include "app/script.h"
+#include "core/diag/script_actions.h"
 #include "game_run.h"
 
 namespace fs = std::filesystem;
@@ -55,10 +56,10 @@ TEST_F(CommandLine, HelpListsEveryScriptActionOfTheRegistry) {
     Streams help = run_binary("--help");
     ASSERT_EQ(help.exit_code, 0) << help.err;
     orbit::register_builtin_actions();
-    ASSERT_GE(orbit::script_actions().size(), 15u);
+    ASSERT_GE(diag::script_actions().size(), 15u);
     size_t debug_heading = help.out.find("need --debug");
     ASSERT_NE(debug_heading, std::string::npos) << help.out;
-    for (const auto& [verb, plan] : orbit::script_actions()) {
+    for (const auto& [verb, plan] : diag::script_actions()) {
         size_t at = help.out.find("\n  " + plan.usage + "\n");
         ASSERT_NE(at, std::string::npos) << verb << " is missing from --help:\n" << help.out;
         EXPECT_EQ(at > debug_heading, plan.debug_only) << verb << " is listed under the wrong heading";

@@ -3,10 +3,10 @@
 // put stand-in airships on screen.
 #include <vector>
 
-#include "app/report.h"
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetView.h"
 #include "combat/RocketView.h"
+#include "core/diag/report.h"
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/physics.h"
@@ -24,9 +24,7 @@ protected:
 
     void SetUp() override {
         GameFixture::SetUp();
-        orbit::reset_report_counters();
-        RocketView::ResetAirShipHooks();
-        DF_28Controller::ResetHooks();
+        diag::reset_report_counters();
         boot_main_scene();
         launcher = DF_28Controller::_instance;
         planet = PlanetView::_Instance;
@@ -36,11 +34,6 @@ protected:
         ships_root = eng::world().find("AirShip_Parent");
         ASSERT_NE(missiles_root, nullptr);
         ASSERT_NE(ships_root, nullptr);
-    }
-    void TearDown() override {
-        RocketView::ResetAirShipHooks();
-        DF_28Controller::ResetHooks();
-        GameFixture::TearDown();
     }
 
     void frame(float dt = kDt) { eng::world().step_frame(dt); }
@@ -54,7 +47,7 @@ protected:
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, at});
         frame();
     }
-    int64_t launched() { return orbit::report_counter("missiles_launched"); }
+    int64_t launched() { return diag::report_counter("missiles_launched"); }
 
     std::vector<RocketView*> missiles() {
         std::vector<RocketView*> out;

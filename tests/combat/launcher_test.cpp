@@ -4,14 +4,14 @@
 
 #include <cmath>
 
+#include "combat/ContinuousClick.h"
 #include "core/PrefKeys.h"
 #include "engine/prefs.h"
+#include "engine/ui/layers.h"
+#include "engine/ui/ui.h"
 #include "launcher_fixture.h"
 #include "progression/GalaxyMapManage.h"
 #include "tables/ReadDFData.h"
-#include "ui/ContinuousClick.h"
-#include "engine/ui/ui.h"
-#include "engine/ui/layers.h"
 
 namespace {
 
@@ -230,7 +230,7 @@ TEST_F(Launcher, AirshipPickingDistances) {
 }
 
 TEST_F(Launcher, GroupIsPickedByAMemberAndSkippedWithoutOne) {
-    RocketView::AirShipType = [](const eng::Node& n) { return n.name == "Group" ? 2 : 1; };
+    RocketView::AirShipType.connect([](const eng::Node& n, std::optional<int>& kind) { kind = n.name == "Group" ? 2 : 1; });
     eng::Node* empty = airship_at_screen(kPlanetCentre, 22.0f, false);
     empty->name = "Group";
     EXPECT_EQ(launcher->GetAirShipObj(kPlanetCentre), nullptr) << "a group without members is skipped";
@@ -298,7 +298,7 @@ TEST_F(Launcher, WithAllChancesZeroFivePercentAreCritical) {
 
 TEST_F(Launcher, LuckFlagsAddMissilesToATapButNotToAVolley) {
     galaxy({{Buff_Type::MANUAL_MISSILE_DOUBLE, 1.0f}, {Buff_Type::OTHER_MISSILE_DOUBLE, 1.0f}});
-    DF_28Controller::RandomOwnedDF = [] { return std::string("1005"); };
+    DF_28Controller::RandomOwnedDF.connect([](std::string& key) { key = "1005"; });
     hold(kPlanetCentre, 2);
     auto ms = missiles();
     ASSERT_EQ(ms.size(), 3u) << "the shot, its double and one of another owned kind";
@@ -323,12 +323,9 @@ TEST_F(Launcher, CriticalChanceFromTheGalaxyMapComesOnTopOfTheFlatOne) {
 }
 
 TEST_F(Launcher, OwnedLauncherStrengthIsUsedBeforeTheTable) {
-    DF_28Controller::OwnedDFData = [](const std::string& key, float& atk, float& aoe) {
-        if (key != "1001") return false;
-        atk = 77.0f;
-        aoe = 55.0f;
-        return true;
-    };
+    DF_28Controller::OwnedDFData.connect([](const std::string& key, std::optional<DF_28Controller::OwnedDF>& own) {
+        if (key == "1001") own = DF_28Controller::OwnedDF{77.0f, 55.0f};
+    });
     launcher->ComputeDFData();
     EXPECT_EQ(launcher->_used_attack, launcher->Is_damage_DF ? 154.0f : 77.0f);
     EXPECT_EQ(launcher->_used_aoe, launcher->Is_damage_DF ? 110.0f : 55.0f);
@@ -340,7 +337,7 @@ TEST_F(Launcher, CriticalMissilesAreCountedAndMarked) {
     auto ms = missiles();
     ASSERT_EQ(ms.size(), 3u);
     for (auto* rv : ms) EXPECT_TRUE(rv->Is_double);
-    EXPECT_EQ(orbit::report_counter("criticals"), 3);
+    EXPECT_EQ(diag::report_counter("criticals"), 3);
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/tween.h"
 #include "game_fixture.h"
 #include "tables/LoadPassedPlanetRecord.h"
+#include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -26,7 +27,7 @@ TEST_F(GameFixture, PlanetChangeMoveInDrivenStepByStep) {
     auto& w = eng::world();
     ASSERT_TRUE(w.add_scene_text(R"(<scene>
         <node name="PF_Rocket_Node"><c type="DF_28Controller"/></node>
-        <node name="Factory"><c type="PlanetMaterialConfig" look_count="3"/></node>
+        <node name="Factory"><c type="PlanetMaterialConfig" look_count="3"/><c type="PlanetCycle"/></node>
         <node name="当前星球对象" pos="1 30 12"/>
         <path name="PlanetIn_0" points="0 26 12; 0 10 6; 0 0 0"/>
         <path name="PlanetIn_1" points="0 26 12; 0 10 6; 0 0 0"/>
@@ -101,7 +102,7 @@ TEST_F(GameFixture, PlanetChangeTheNextPlanetArrivesWithANewLookAndNewDecoration
     run_seconds(3.0);
     EXPECT_LT(glm::length(fresh->node().parent()->position()), 1e-3f) << "arrived in the middle";
     EXPECT_EQ(PlanetMaterialConfig::_Instance->planets_arrived, 1);
-    EXPECT_FALSE(UIManagerData::Instence->is_Settlement) << "the next success screen may open";
+    EXPECT_FALSE(SuccessScreen::_instance->is_Settlement) << "the next success screen may open";
     auto* launcher = w.find("PF_Rocket_Node")->get_component<DF_28Controller>();
     EXPECT_TRUE(launcher->enabled());
     // keeps playing: the new planet takes hits

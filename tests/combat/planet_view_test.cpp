@@ -9,6 +9,7 @@
 #include "engine/world.h"
 #include "game_fixture.h"
 #include "tables/PlanentDataMaganer.h"
+#include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -78,15 +79,15 @@ TEST_F(Planet, KillingHitRunsTheDestroyedSequenceOnceAndLaterHitsPayNothing) {
     EXPECT_EQ(player->GoldCoin - gold0, 10 * row().Profit) << "pays for every person it killed";
     EXPECT_TRUE(planet->isMove);
     EXPECT_EQ(planet->destroyed_runs, 1);
-    ASSERT_NE(UIManagerData::_instance, nullptr);
-    EXPECT_TRUE(UIManagerData::_instance->success_open);
+    ASSERT_NE(SuccessScreen::_instance, nullptr);
+    EXPECT_TRUE(SuccessScreen::_instance->success_open);
 
     int64_t gold1 = player->GoldCoin;
-    UIManagerData::_instance->success_open = false;
+    SuccessScreen::_instance->success_open = false;
     planet->UpdateBloodNum(90.0f, 2, eng::vec3(0), false);
     EXPECT_EQ(player->GoldCoin, gold1);
     EXPECT_EQ(planet->destroyed_runs, 1);
-    EXPECT_TRUE(UIManagerData::_instance->success_open) << "a hit on a destroyed planet reopens the panel";
+    EXPECT_TRUE(SuccessScreen::_instance->success_open) << "a hit on a destroyed planet reopens the panel";
 }
 
 TEST_F(Planet, GameOverHitsPayButLeaveTheHitPoints) {
@@ -121,7 +122,7 @@ TEST_F(Planet, NextPlanetComesUpFullAfterTheSwitch) {
     player->UpdatePlanetHP(-player->CurrentPlanetHP + 1);
     planet->UpdateBloodNum(50.0f, 2, eng::vec3(0), false);
     ASSERT_TRUE(planet->isMove);
-    UIManagerData::_instance->OnNextPlanet();
+    UIManagerData::_instance->NextPlanet();
     EXPECT_EQ(player->CurrentPlanetID, std::to_string(next_id));
     const auto* next = PlanentDataMaganer::_instance->GetPlanetData(int(next_id));
     ASSERT_NE(next, nullptr);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "app/content.h"
+#include "combat/LuckEffect.h"
 #include "combat/RocketView.h"
 #include "engine/fx/fx.h"
 #include "engine/fx/missile_mesh.h"
@@ -18,7 +19,6 @@
 #include "engine/render_components.h"
 #include "engine/world.h"
 #include "game_fixture.h"
-#include "ui/LuckEffect.h"
 
 namespace fs = std::filesystem;
 

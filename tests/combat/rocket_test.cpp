@@ -94,7 +94,7 @@ TEST_F(Rocket, AboutAThirdOfMissilesChooseAnAirshipWhenOneIsThere) {
 }
 
 TEST_F(Rocket, GroupWithoutMembersFallsBackToThePlanet) {
-    RocketView::AirShipType = [](const eng::Node&) { return 2; };
+    RocketView::AirShipType.connect([](const eng::Node&, std::optional<int>& kind) { kind = 2; });
     airship_at(eng::vec3(8, 6, -10), false);
     for (int i = 0; i < 100; ++i) {
         RocketView* rv = spawn();
@@ -133,7 +133,7 @@ TEST_F(Rocket, PlanetAimedMissileExplodesAtThePathEndWithoutContact) {
     frame();
     EXPECT_FALSE(missile.alive());
     EXPECT_LT(hp(), hp0) << "full effect on the planet";
-    EXPECT_EQ(orbit::report_counter("planet_hits"), 1);
+    EXPECT_EQ(diag::report_counter("planet_hits"), 1);
     EXPECT_EQ(children_named(planet_body(), "DF_boom"), 1);
 }
 
@@ -150,7 +150,7 @@ TEST_F(Rocket, ContactHitsThePlanetOnceBeforeThePathEnds) {
     }
     EXPECT_LT(frames, segs + 1);
     EXPECT_LT(hp(), hp0);
-    EXPECT_EQ(orbit::report_counter("planet_hits"), 1);
+    EXPECT_EQ(diag::report_counter("planet_hits"), 1);
     // stepping on changes nothing more
     int64_t hp1 = hp();
     for (int i = 0; i < 5; ++i) frame();
@@ -258,8 +258,8 @@ TEST_F(Rocket, AirshipContactDamagesByAttackAndExplodesBySize) {
         bool crit;
     };
     std::vector<Hit> hits;
-    RocketView::AirShipHit = [&](eng::Node&, float d, int k, const eng::vec3&, bool c) { hits.push_back({d, k, c}); };
-    RocketView::AirShipSize = [](const eng::Node&) { return 3; };
+    RocketView::AirShipHit.connect([&](eng::Node&, float d, int k, const eng::vec3&, bool c) { hits.push_back({d, k, c}); });
+    RocketView::AirShipSize.connect([](const eng::Node&, std::optional<int>& size) { size = 3; });
     eng::Node* ship = airship_at(eng::vec3(0, -8, -8));
     RocketView* rv = spawn(2, eng::vec3(0, -8, -8.5f));
     rv->Is_double = true;
@@ -319,7 +319,7 @@ TEST_F(Rocket, SecondContactInTheSameFrameIsIgnored) {
     rv->OnPlanetDFBoom();
     EXPECT_LT(hp1, hp0);
     EXPECT_EQ(hp(), hp1);
-    EXPECT_EQ(orbit::report_counter("planet_hits"), 1);
+    EXPECT_EQ(diag::report_counter("planet_hits"), 1);
 }
 
 TEST_F(Rocket, DestroyedPlanetClearsTheMissilesInFlight) {
@@ -335,7 +335,7 @@ TEST_F(Rocket, DestroyedPlanetClearsTheMissilesInFlight) {
     EXPECT_EQ(hp(), hp0);
     frame();
     EXPECT_EQ(missiles_root->child_count(), 0u);
-    EXPECT_EQ(orbit::report_counter("planet_hits"), 0);
+    EXPECT_EQ(diag::report_counter("planet_hits"), 0);
 }
 
 } // namespace

@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "app/report.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
 #include "combat/UnlockDFManager.h"
@@ -17,16 +18,34 @@
 #include "core/PlayerDataManager.h"
 #include "core/RSAEncryption.h"
 #include "core/WriteReadDJsonData.h"
+#include "core/diag/report.h"
 #include "engine/log.h"
 #include "engine/node.h"
 #include "engine/paths.h"
 #include "engine/world.h"
 #include "game_fixture.h"
+#include "services/analytics.h"
 #include "tables/ReadDFData.h"
 
 namespace orbit_test {
 
 using Record = DataStruct::DFJsonDataStruct;
+
+// Keeps the custom events as "event label=value".
+class Recorder final : public services::Analytics {
+public:
+    explicit Recorder(std::vector<std::string>& out) : out_(out) {}
+    void LogEvent(const std::string& event, const std::map<std::string, std::string>& params) override {
+        std::string line = event;
+        for (const auto& [k, v] : params) line += " " + k + "=" + v;
+        out_.push_back(line);
+    }
+    void StartLevel(const std::string&) override {}
+    void OutLevel(const std::string&, int) override {}
+
+private:
+    std::vector<std::string>& out_;
+};
 
 class UnlockFixture : public GameFixture {
 protected:
@@ -39,15 +58,12 @@ protected:
         dir_ = tmpl;
         eng::set_data_dir(dir_.string());
         RSAEncryption::key = "unlock-test-key-0123456789abcdef"; // test data only
-        orbit::reset_report_counters();
-        UnlockDFManager::ResetHooks();
-        UnlockDFManager::AnalyticsEvent = [this](const std::string& e, const std::string& l, const std::string& v) {
-            events.push_back(e + " " + l + "=" + v);
-        };
+        diag::reset_report_counters();
+        services::install_analytics(std::make_unique<Recorder>(events));
     }
     void TearDown() override {
         GameFixture::TearDown();
-        UnlockDFManager::ResetHooks();
+        services::install_analytics(nullptr);
         eng::set_data_dir(old_data_);
         RSAEncryption::key = old_key_;
         std::error_code ec;
@@ -98,7 +114,7 @@ protected:
         EXPECT_NE(r, nullptr) << key << " level " << level;
         return *r;
     }
-    int64_t auto_shots() { return orbit::report_counter("auto_missiles_launched"); }
+    int64_t auto_shots() { return diag::report_counter("auto_missiles_launched"); }
     size_t save_lines() {
         size_t n = 0;
         for (const auto& l : eng::log_captured())

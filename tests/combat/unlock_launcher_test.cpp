@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "combat/PlanetMaterialConfig.h"
+#include "combat/PlanetCycle.h"
 #include "progression/EventDataManage.h"
 #include "unlock_fixture.h"
 
@@ -117,7 +117,7 @@ TEST_F(UnlockLauncher, StoppedLaunchersLoseTheirAttemptsUntilRestarted) {
     frame(kDt);
     EXPECT_EQ(auto_shots(), before);
     for (auto* c : components()) EXPECT_EQ(c->_record_time, 0.0f) << "lost, not deferred";
-    PlanetMaterialConfig::ResumeCombat(); // a new planet is in place
+    PlanetCycle::ResumeCombat(); // a new planet is in place
     for (auto* c : components()) EXPECT_TRUE(c->Is_ShootDF_28);
     manager->StopShootUnlockDF();
     manager->RestartShootUnlockDF();

@@ -9,10 +9,10 @@
 #include "core/PrefKeys.h"
 #include "engine/clock.h"
 #include "engine/math.h"
-#include "progression/BuffChain.h"
 #include "engine/prefs.h"
+#include "progression/BuffChain.h"
 #include "tables/PlanentDataMaganer.h"
-#include "ui/UIScene.h"
+#include "ui/OfflineOffer.h"
 #include "unlock_fixture.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST_F(UnlockManager, NewGameOwnsNothingUntilTheFirstUnlockWhichCreatesRecordLau
 TEST_F(UnlockManager, FragmentsWaitForSaveDataAndSurviveARestart) {
     start_game();
     std::vector<bool> marks;
-    UnlockDFManager::SetNewPriceShow = [&marks](bool on) { marks.push_back(on); };
+    UnlockDFManager::SetNewPriceShow.connect([&marks](bool on) { marks.push_back(on); });
 
     manager->AddDFFragment("1005", 3);
     EXPECT_EQ(manager->GetAllDFData(), (std::vector<Record>{{"1005", 0, 3}}));
@@ -92,7 +92,7 @@ TEST_F(UnlockManager, TheNewItemMarkComesFromOneFragmentUp) {
     } cases[] = {{-1, false}, {0, false}, {1, true}, {2, true}};
     for (const auto& c : cases) {
         std::vector<bool> marks;
-        UnlockDFManager::SetNewPriceShow = [&marks](bool on) { marks.push_back(on); };
+        eng::ScopedConnection mark = UnlockDFManager::SetNewPriceShow.connect([&marks](bool on) { marks.push_back(on); });
         manager->AddDFFragment("1004", c.fragments);
         EXPECT_EQ(marks, c.mark ? std::vector<bool>{true} : std::vector<bool>{}) << c.fragments << " fragments";
     }
@@ -107,16 +107,16 @@ TEST_F(UnlockManager, TheOfflineOfferWaitsForTutorialStepThirty) {
     } cases[] = {{"0", false}, {"29", false}, {"30", true}, {"31", true}, {"", true}};
     for (const auto& c : cases) {
         eng::reset_world();
-        orbit::reset_report_counters();
+        diag::reset_report_counters();
         store({{"1001", 3, 0}});
         auto& w = eng::world();
         w.prefs().set_string(PrefKeys::OfflineTime, eng::WallClock::format_local(w.wall.now() - 3600));
         w.prefs().set_string(PrefKeys::guide, c.guide);
         start_game();
-        int64_t offered = orbit::report_counter("offline_gold_offered");
+        int64_t offered = diag::report_counter("offline_gold_offered");
         EXPECT_EQ(offered > 0, c.offered) << "guide '" << c.guide << "': " << offered;
-        ASSERT_NE(UIScene::_instence, nullptr);
-        EXPECT_EQ(UIScene::_instence->OfflinePlane->active_self(), c.offered) << "guide '" << c.guide << "'";
+        ASSERT_NE(OfflineOffer::_instance, nullptr);
+        EXPECT_EQ(OfflineOffer::_instance->OfflinePlane->active_self(), c.offered) << "guide '" << c.guide << "'";
         EXPECT_LT(PlayerDataManager::_instance->CurrentPlanetHP, PlanentDataMaganer::_instance->used_planet_data.HP)
             << "the hour is settled on the planet either way";
     }
@@ -213,17 +213,18 @@ TEST_F(UnlockManager, GuideModeShowsTheDemonstrationSetAndGivesThePlayersLaunche
 TEST_F(UnlockManager, ManualLauncherAndOfflineSettlementSeeThePlayersLaunchers) {
     store({{"1002", 3, 0}, {"1001", 5, 0}});
     start_game();
-    float attack = 0, aoe = 0;
-    ASSERT_TRUE(DF_28Controller::OwnedDFData("1001", attack, aoe));
-    EXPECT_EQ(attack, row("1001", 5).ATK);
-    EXPECT_EQ(aoe, row("1001", 5).AOE);
-    EXPECT_FALSE(DF_28Controller::OwnedDFData("1004", attack, aoe));
+    auto own = DF_28Controller::owned("1001");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->attack, row("1001", 5).ATK);
+    EXPECT_EQ(own->aoe, row("1001", 5).AOE);
+    EXPECT_FALSE(DF_28Controller::owned("1004"));
     std::set<std::string> picked;
-    for (int i = 0; i < 50; ++i) picked.insert(DF_28Controller::RandomOwnedDF());
+    for (int i = 0; i < 50; ++i) picked.insert(DF_28Controller::random_owned());
     EXPECT_EQ(picked, (std::set<std::string>{"1001", "1002"}));
 
-    ASSERT_TRUE(PlayerDataManager::offline_launchers);
-    auto seen = PlayerDataManager::offline_launchers();
+    ASSERT_FALSE(PlayerDataManager::offline_launchers.empty());
+    std::vector<PlayerDataManager::OfflineLauncher> seen;
+    PlayerDataManager::offline_launchers.emit(seen);
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0].CurrentAOE, row("1002", 3).AOE) << "in list order";
     EXPECT_EQ(seen[0].CurrentCD_time, row("1002", 3).Frequency);
@@ -241,9 +242,9 @@ TEST_F(UnlockManager, ManualLauncherAndOfflineSettlementSeeThePlayersLaunchers) 
 
     // Gone with the scene: nobody asks a manager that no longer exists.
     eng::world().destroy_now(&manager->node());
-    EXPECT_FALSE(PlayerDataManager::offline_launchers);
-    EXPECT_FALSE(DF_28Controller::OwnedDFData("1001", attack, aoe));
-    EXPECT_EQ(DF_28Controller::RandomOwnedDF(), "");
+    EXPECT_TRUE(PlayerDataManager::offline_launchers.empty());
+    EXPECT_FALSE(DF_28Controller::owned("1001"));
+    EXPECT_EQ(DF_28Controller::random_owned(), "");
 }
 
 TEST_F(UnlockManager, BackFromAnHourInTheBackgroundTheLaunchersEarnTheHour) {
@@ -252,15 +253,15 @@ TEST_F(UnlockManager, BackFromAnHourInTheBackgroundTheLaunchersEarnTheHour) {
     manager->StopShootUnlockDF(); // only the settlement takes people off the planet here
     auto* p = PlayerDataManager::_instance;
     int64_t hp = p->CurrentPlanetHP;
-    int64_t before = orbit::report_counter("offline_gold_offered");
+    int64_t before = diag::report_counter("offline_gold_offered");
     auto& w = eng::world();
     w.set_background(true);
     w.wall.shift(3600); // the wall clock only moves by hand here, so the hour is the whole span
     w.set_background(false);
     run_seconds(1.9);
-    EXPECT_EQ(orbit::report_counter("offline_gold_offered"), before) << "offered 2 s after the return";
+    EXPECT_EQ(diag::report_counter("offline_gold_offered"), before) << "offered 2 s after the return";
     run_seconds(0.2);
-    int64_t offered = orbit::report_counter("offline_gold_offered") - before;
+    int64_t offered = diag::report_counter("offline_gold_offered") - before;
     int64_t killed = hp - p->CurrentPlanetHP;
     ASSERT_GE(killed, 2) << "each launcher's blast is taken off the planet";
     // the two blasts' split is the planet's draw; their sum is what the settlement took

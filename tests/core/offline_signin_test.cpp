@@ -19,11 +19,8 @@ protected:
         p = PlayerDataManager::_instance;
         ASSERT_NE(p, nullptr);
         row().PeopleNumber = 180; // a blast of range 90 then kills exactly 10
-        PlayerDataManager::offline_launchers = [this] { return launchers; };
-    }
-    void TearDown() override {
-        PlayerDataManager::offline_launchers = nullptr;
-        GameFixture::TearDown();
+        PlayerDataManager::offline_launchers.connect(
+            [this](std::vector<PlayerDataManager::OfflineLauncher>& out) { out.insert(out.end(), launchers.begin(), launchers.end()); });
     }
     DataStruct::DynamicPlanentDataStruct& row() { return PlanentDataMaganer::_instance->used_planet_data; }
     void away_for(int64_t seconds) { p->offline_time = eng::WallClock::format_local(eng::world().wall.now() - seconds); }

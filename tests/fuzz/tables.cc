@@ -12,23 +12,21 @@
 
 #include "engine/log.h"
 #include "engine/world.h"
+#include "core/PlayerDataManager.h"
+#include "engine/signal.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
 
 namespace {
 
-struct CountingPlayer : PlanetRowListener {
+struct CountingPlayer {
     int64_t hp = 0;
     std::string id, next;
-    void InitPlanetHP(int64_t v) override { hp = v; }
-    void UpdateCurrentPlanetID(const std::string& v) override { id = v; }
-    void UpdatePlanetNextID(const std::string& v) override { next = v; }
 };
 
-std::optional<int> size_by_id(int id) {
-    if (id < 2001 || id > 2024) return std::nullopt;
-    return (id - 2001) / 8;
+void size_by_id(int id, std::optional<int>& size) {
+    if (id >= 2001 && id <= 2024) size = (id - 2001) / 8;
 }
 
 } // namespace
@@ -44,9 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [resource, load] : tables::text_loaders()) (void)load(text, resource);
 
     // The planet table with an airship table behind it, so group ships get sorted.
-    PlanentDataMaganer::airship_size_lookup = size_by_id;
+    eng::ScopedConnection sizes = PlanentDataMaganer::airship_size.connect(size_by_id);
     CountingPlayer player;
-    PlanentDataMaganer::SetPlanetRowListener(&player);
+    eng::ScopedConnection rows = PlayerDataManager::planet_row_current.connect(
+        [&player](int64_t hp, const std::string& id, const std::string& next) {
+            player.hp = hp;
+            player.id = id;
+            player.next = next;
+        });
     {
         PlanentDataMaganer planets;
         (void)planets.ReadPlanetDataText(text, "Xml/星球表");
@@ -59,8 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         planets.SetUsedPlanetData(-1);
     }
-    PlanentDataMaganer::RemovePlanetRowListener(&player);
-    PlanentDataMaganer::airship_size_lookup = nullptr;
+    rows.disconnect();
+    sizes.disconnect();
 
     ReadDFData missiles;
     (void)missiles.ReadDFDataText(text, "Xml/导弹表");

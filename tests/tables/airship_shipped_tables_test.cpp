@@ -29,7 +29,6 @@ protected:
     }
     void TearDown() override {
         eng::reset_world();
-        PlanentDataMaganer::airship_size_lookup = nullptr;
     }
     eng::Node* root_ = nullptr;
     ReadAirshipData* ships_ = nullptr;

@@ -166,5 +166,5 @@ TEST_F(AirshipTables, LoadingOrderSortsPlanetRowsBySize) {
     // the lookup goes with its table
     eng::world().destroy_now(root);
     (void)ships;
-    EXPECT_FALSE(PlanentDataMaganer::airship_size_lookup);
+    EXPECT_TRUE(PlanentDataMaganer::airship_size.empty());
 }

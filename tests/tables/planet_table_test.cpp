@@ -53,12 +53,16 @@ struct Call {
     bool operator==(const Call&) const = default;
 };
 
-class RecordingPlayer : public PlanetRowListener {
+// Hears what the player state hears of a row becoming current, in the order it takes it.
+class RecordingPlayer {
 public:
     std::vector<Call> calls;
-    void InitPlanetHP(int64_t hp) override { calls.push_back({"InitPlanetHP", std::to_string(hp)}); }
-    void UpdateCurrentPlanetID(const std::string& id) override { calls.push_back({"UpdateCurrentPlanetID", id}); }
-    void UpdatePlanetNextID(const std::string& id) override { calls.push_back({"UpdatePlanetNextID", id}); }
+    eng::ScopedConnection link = PlayerDataManager::planet_row_current.connect(
+        [this](int64_t hp, const std::string& id, const std::string& next) {
+            calls.push_back({"InitPlanetHP", std::to_string(hp)});
+            calls.push_back({"UpdateCurrentPlanetID", id});
+            calls.push_back({"UpdatePlanetNextID", next});
+        });
 };
 
 class TablePlanet : public tabletest::TableFixture {
@@ -175,8 +179,7 @@ TEST_F(TablePlanet, LookupsTakeTheFirstMatch) {
 }
 
 TEST_F(TablePlanet, SetUsedPlanetDataTellsThePlayerInOrder) {
-    RecordingPlayer player;
-    PlanentDataMaganer::SetPlanetRowListener(&player);
+    std::optional<RecordingPlayer> player(std::in_place);
     ASSERT_TRUE(load(planet(1001) + planet(1002, {{"HP", "1130"}, {"NextID", "1003"}})));
     // Until a planet is chosen the current row is empty.
     EXPECT_EQ(loader_->used_planet_data.ID, 0);
@@ -186,20 +189,20 @@ TEST_F(TablePlanet, SetUsedPlanetDataTellsThePlayerInOrder) {
     loader_->SetUsedPlanetData(1002);
     EXPECT_EQ(loader_->used_planet_data.ID, 1002);
     EXPECT_EQ(loader_->used_planet_data.HP, 1130);
-    EXPECT_EQ(player.calls, (std::vector<Call>{{"InitPlanetHP", "1130"},
+    EXPECT_EQ(player->calls, (std::vector<Call>{{"InitPlanetHP", "1130"},
                                                {"UpdateCurrentPlanetID", "1002"},
                                                {"UpdatePlanetNextID", "1003"}}));
 
     // An id the table does not hold changes nothing and says so.
-    player.calls.clear();
+    player->calls.clear();
     loader_->SetUsedPlanetData(1999);
     EXPECT_EQ(loader_->used_planet_data.ID, 1002);
-    EXPECT_TRUE(player.calls.empty());
+    EXPECT_TRUE(player->calls.empty());
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_NE(errors()[0].find("1999"), std::string::npos);
 
-    PlanentDataMaganer::RemovePlanetRowListener(&player);
-    EXPECT_EQ(PlanentDataMaganer::GetPlanetRowListener(), nullptr);
+    player.reset();
+    EXPECT_TRUE(PlayerDataManager::planet_row_current.empty());
     loader_->SetUsedPlanetData(1001); // no player: the row still becomes current
     EXPECT_EQ(loader_->used_planet_data.ID, 1001);
 }
@@ -256,11 +259,9 @@ TEST_F(TablePlanet, ABrokenTableNeverRewritesStoredProgress) {
 
 TEST_F(TablePlanet, GroupShipsAreSortedBySize) {
     const std::map<int, int> sizes = {{2001, 0}, {2002, 0}, {2009, 1}, {2017, 2}, {3001, 3}};
-    PlanentDataMaganer::airship_size_lookup = [&](int id) -> std::optional<int> {
-        auto it = sizes.find(id);
-        if (it == sizes.end()) return std::nullopt;
-        return it->second;
-    };
+    eng::ScopedConnection lookup = PlanentDataMaganer::airship_size.connect([&](int id, std::optional<int>& size) {
+        if (auto it = sizes.find(id); it != sizes.end()) size = it->second;
+    });
     ASSERT_TRUE(load(planet(1001, {{"AirShipGroup_Type", "2001|10;3001|5;2017|3;2002|4"}}) +
                      planet(1002, {{"AirShipGroup_Type", "2009|6"}})));
     const auto& rows = loader_->GetAllData();

@@ -22,12 +22,8 @@ protected:
     void SetUp() override {
         ScratchFixture::SetUp();
         eng::world().random.reseed(20240301);
-        PlanentDataMaganer::airship_size_lookup = nullptr;
-        PlanentDataMaganer::SetPlanetRowListener(nullptr);
     }
     void TearDown() override {
-        PlanentDataMaganer::airship_size_lookup = nullptr;
-        PlanentDataMaganer::SetPlanetRowListener(nullptr);
         ScratchFixture::TearDown();
     }
 

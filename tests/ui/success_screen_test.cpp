@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "combat/DF_28Controller.h"
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
@@ -13,25 +14,21 @@
 #include "game_fixture.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadTextConfig.h"
+#include "ui/HudCounters.h"
+#include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
 
 namespace {
 
 class SuccessScreen : public orbit_test::GameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        UIManagerData::other_window_open = nullptr;
-    }
-    void TearDown() override {
-        UIManagerData::other_window_open = nullptr;
-        GameFixture::TearDown();
-    }
     void boot() {
         boot_main_scene();
-        ui = UIManagerData::Instence;
+        ui = ::SuccessScreen::_instance;
+        counters = HudCounters::_instance;
         player = PlayerDataManager::_instance;
         ASSERT_NE(ui, nullptr);
+        ASSERT_NE(counters, nullptr);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(PlanetView::_Instance, nullptr);
     }
@@ -52,7 +49,8 @@ protected:
         auto* t = button->child(0)->get_component<eng::ui::Text>();
         return t ? t->text : std::string();
     }
-    UIManagerData* ui = nullptr;
+    ::SuccessScreen* ui = nullptr;
+    HudCounters* counters = nullptr;
     PlayerDataManager* player = nullptr;
 };
 
@@ -71,7 +69,7 @@ TEST_F(SuccessScreen, HiddenWhilePlayingThenShownWithTheNextButton) {
     EXPECT_EQ(caption(ui->NextButton), ReadTextConfig::Text("UI", "to_next_plant"));
     EXPECT_EQ(caption(ui->NextButton), "Next Planet") << "English captions from the text table";
     EXPECT_TRUE(ui->next_button_shown());
-    EXPECT_EQ(ui->planets_destroyed, 1);
+    EXPECT_EQ(PlanetCycle::_instance->planets_destroyed, 1);
     // the screen blocks the battle underneath for pointer input
     EXPECT_TRUE(eng::ui::is_over_ui(eng::vec2(270, 480)));
 }
@@ -125,7 +123,7 @@ TEST_F(SuccessScreen, LastPlanetShowsTheEndPanelAndClosingKeepsPlayingForGold) {
 TEST_F(SuccessScreen, WaitsForAnotherOpenWindowToClose) {
     boot();
     bool other_open = true;
-    UIManagerData::other_window_open = [&] { return other_open; };
+    ::SuccessScreen::other_window_open.connect([&](bool& open) { open = open || other_open; });
     destroy_planet();
     run_seconds(2.0);
     EXPECT_FALSE(shown(ui->NextPlanetRoot));
@@ -143,7 +141,7 @@ TEST_F(SuccessScreen, RestartOnADestroyedPlanetReopensItAndStopsCombat) {
     EXPECT_TRUE(PlanetView::_Instance->isMove);
     run_seconds(0.2);
     EXPECT_TRUE(shown(ui->NextButton));
-    EXPECT_EQ(ui->planets_destroyed, 0) << "no planet fell in this run";
+    EXPECT_EQ(PlanetCycle::_instance->planets_destroyed, 0) << "no planet fell in this run";
     int64_t gold = player->GoldCoin;
     PlanetView::_Instance->UpdateBloodNum(50.0f, 2, eng::vec3(0), false);
     EXPECT_EQ(player->GoldCoin, gold) << "a hit on the fallen planet pays nothing";
@@ -156,11 +154,11 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     ASSERT_NE(people, nullptr);
     ASSERT_NE(gold, nullptr);
     size_t p0 = people->child_count(), g0 = gold->child_count();
-    int64_t before = ui->startNowNumber;
+    int64_t before = counters->startNowNumber;
     PlanetView::_Instance->UpdateBloodNum(2000.0f, 2, eng::vec3(0, 0, -4.5f), true);
-    int64_t lost = before - ui->startNowNumber;
+    int64_t lost = before - counters->startNowNumber;
     EXPECT_GT(lost, 0);
-    EXPECT_EQ(ui->startNowNumber, player->CurrentPlanetHP);
+    EXPECT_EQ(counters->startNowNumber, player->CurrentPlanetHP);
     ASSERT_EQ(people->child_count(), p0 + 1);
     ASSERT_EQ(gold->child_count(), g0 + 1);
     auto* num = gold->child(g0)->child(0)->get_component<eng::ui::Text>();
@@ -169,8 +167,8 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     auto* label = people->child(p0)->child(0)->get_component<eng::ui::Text>();
     EXPECT_EQ(label->text, "-" + UIManagerData::UnitConversion(float(lost)));
     run_seconds(0.5);
-    float want = float(double(ui->startNowNumber) / double(ui->startAllNumber));
-    EXPECT_NEAR(ui->progress_fill(), want, 1e-3f);
+    float want = float(double(counters->startNowNumber) / double(counters->startAllNumber));
+    EXPECT_NEAR(counters->progress_fill(), want, 1e-3f);
     run_seconds(0.6);
     EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
     EXPECT_EQ(gold->child_count(), g0);

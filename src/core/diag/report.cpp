@@ -1,8 +1,9 @@
-#include "app/report.h"
+#include "core/diag/report.h"
 
 #include <map>
+#include <vector>
 
-namespace orbit {
+namespace diag {
 namespace {
 std::vector<std::pair<std::string, std::function<nlohmann::json()>>>& fields() {
     static std::vector<std::pair<std::string, std::function<nlohmann::json()>>> f;
@@ -33,4 +34,4 @@ nlohmann::json build_report() {
     return j;
 }
 
-} // namespace orbit
+} // namespace diag

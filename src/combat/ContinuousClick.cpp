@@ -1,13 +1,14 @@
-#include "ui/ContinuousClick.h"
+#include "combat/ContinuousClick.h"
 
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
 #include "engine/world.h"
+#include "services/sound.h"
 
 ContinuousClick* ContinuousClick::_instance = nullptr;
-std::function<void()> ContinuousClick::OnLongPress;
+eng::Signal<> ContinuousClick::OnLongPress;
 
 static eng::TypeBuilder<ContinuousClick> reg("ContinuousClick", [](auto& t) {
     t.field("Parent", &ContinuousClick::Parent)
@@ -15,11 +16,6 @@ static eng::TypeBuilder<ContinuousClick> reg("ContinuousClick", [](auto& t) {
         .method("Exit", &ContinuousClick::Exit)
         .method("ShowSpark", &ContinuousClick::ShowSpark);
 });
-
-namespace {
-// The sound manager joins here: the spark's looping crackle.
-void SparkSound(bool on) { (void)on; }
-} // namespace
 
 void ContinuousClick::awake() {
     _instance = this;
@@ -44,7 +40,7 @@ void ContinuousClick::Enter(float smoothTime) {
     speed_ = 0.0f;
     SetFill(0.0f);
     Play("TouchBegin");
-    if (OnLongPress) OnLongPress();
+    OnLongPress.emit();
 }
 
 void ContinuousClick::Stay(float fill, float smoothTime) {
@@ -58,11 +54,11 @@ void ContinuousClick::Stay(float fill, float smoothTime) {
 void ContinuousClick::ShowSpark() {
     Is_ShowSpark = true;
     if (eng::Node* s = Spark()) s->set_active(true);
-    SparkSound(true);
+    services::sound().play_loop("EFFESHOWSPARK");
 }
 
 void ContinuousClick::Exit() {
-    if (Is_ShowSpark) SparkSound(false);
+    if (Is_ShowSpark) services::sound().stop("EFFESHOWSPARK");
     Is_ShowSpark = is_begin = is_Enter = false;
     if (eng::Node* s = Spark()) s->set_active(false);
     Play("TouchEnd");

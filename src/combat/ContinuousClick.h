@@ -1,11 +1,10 @@
 #pragma once
 // The charge meter of the manual launcher: a bar that fills while the finger is held, follows
 // the finger, and sparks when full.
-#include <functional>
-
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 
 class ContinuousClick : public eng::Component {
 public:
@@ -26,7 +25,7 @@ public:
 
     float fill() const { return fill_; }
     // The tutorial learns of the first long press here (`Guide.is_onLong`).
-    static std::function<void()> OnLongPress;
+    static eng::Signal<> OnLongPress;
 
     void awake() override;
     void update(float dt) override;

@@ -1,4 +1,4 @@
-#include "ui/LuckEffect.h"
+#include "combat/LuckEffect.h"
 
 #include "engine/registry.h"
 #include "engine/world.h"

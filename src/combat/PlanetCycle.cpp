@@ -1,0 +1,97 @@
+#include "combat/PlanetCycle.h"
+
+#include <cstdlib>
+
+#include "combat/DF_28Controller.h"
+#include "combat/PlanetView.h"
+#include "core/GuideStep.h"
+#include "core/PlayerDataManager.h"
+#include "engine/node.h"
+#include "engine/registry.h"
+#include "engine/world.h"
+#include "tables/PlanentDataMaganer.h"
+
+PlanetCycle* PlanetCycle::_instance = nullptr;
+eng::Signal<bool> PlanetCycle::fallen;
+eng::Signal<bool> PlanetCycle::success_wanted;
+eng::Signal<> PlanetCycle::combat_stopped;
+eng::Signal<> PlanetCycle::combat_resumed;
+eng::Signal<> PlanetCycle::leaving;
+eng::Signal<eng::Node&> PlanetCycle::planet_made;
+eng::Signal<> PlanetCycle::arrived;
+
+static eng::TypeBuilder<PlanetCycle> reg("PlanetCycle", [](auto& t) {
+    t.method("Arrive", &PlanetCycle::Arrive).method("Stay", &PlanetCycle::Stay);
+});
+
+void PlanetCycle::awake() { _instance = this; }
+
+void PlanetCycle::on_destroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+bool PlanetCycle::NoNextPlanet() {
+    auto* player = PlayerDataManager::_instance;
+    auto* table = PlanentDataMaganer::_instance;
+    return !player || !table || !table->GetPlanetData(std::atoi(player->NextPlanetID.c_str()));
+}
+
+void PlanetCycle::Fall(PlanetView& planet) {
+    phase_ = Phase::Fallen;
+    is_end_ = NoNextPlanet();
+    ++planets_destroyed;
+    guide::report(38);
+    fallen.emit(is_end_);
+    success_wanted.emit(is_end_);
+    planet.StopAllDFAS();
+}
+
+void PlanetCycle::Restore(PlanetView& planet) {
+    phase_ = Phase::Fallen;
+    is_end_ = NoNextPlanet();
+    planet.isMove = true;
+    success_wanted.emit(is_end_);
+    planet.StopAllDFAS();
+}
+
+void PlanetCycle::HitWhileFallen() {
+    // once the player has moved on, a late hit on the leaving planet brings nothing back
+    if (phase_ == Phase::Fallen) success_wanted.emit(is_end_);
+}
+
+bool PlanetCycle::MoveOn() {
+    if (phase_ != Phase::Fallen || is_end_) return false;
+    auto* planet = PlanetView::_Instance;
+    if (!planet) return false;
+    phase_ = Phase::Leaving;
+    leaving.emit();
+    planet->ChangePlant();
+    return true;
+}
+
+void PlanetCycle::PlanetMade(eng::Node& body) {
+    phase_ = Phase::Arriving;
+    planet_made.emit(body);
+}
+
+void PlanetCycle::ResumeCombat() {
+    if (eng::Node* rocket = eng::world().find("PF_Rocket_Node"))
+        if (auto* launcher = rocket->get_component<DF_28Controller>()) {
+            launcher->set_enabled(true);
+            launcher->IS_Shooting = true;
+        }
+    combat_resumed.emit();
+}
+
+void PlanetCycle::Arrive() {
+    phase_ = Phase::Fighting;
+    ResumeCombat();
+    arrived.emit();
+    for (int step : {11, 30, 41}) guide::report(step);
+}
+
+void PlanetCycle::Stay() {
+    phase_ = Phase::Kept;
+    if (auto* planet = PlanetView::_Instance) planet->Is_Game_Over = true;
+    ResumeCombat();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The actions a run's script can call, "<game-seconds> <action> <args>" a line. Each system
+// registers its own next to its code; the app reads the script and plays them.
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace diag {
+
+struct ScriptAction {
+    double at = 0.0;
+    std::string verb;
+    std::vector<std::string> args;
+    int line = 0;
+};
+
+// What an action may ask of the run playing it.
+class ScriptHost {
+public:
+    virtual ~ScriptHost() = default;
+    // fn runs at that game time, before the frame is stepped.
+    virtual void schedule(double at, std::function<void()> fn) = 0;
+    virtual void quit() = 0;
+    virtual bool take_screenshot(const std::string& file) = 0;
+    // Script coordinates are pixels of the 540x960 reference window.
+    virtual float to_window_x(float x) const = 0;
+    virtual float to_window_y(float y) const = 0;
+};
+
+struct ActionSpec {
+    size_t min_args = 0;
+    size_t max_args = 0;
+    bool debug_only = false;
+    // Checks the arguments when the script is read; false with a reason stops the run.
+    std::function<bool(const std::vector<std::string>&, std::string*)> validate;
+    std::function<void(const ScriptAction&, ScriptHost&)> run;
+    std::string usage;
+};
+
+std::map<std::string, ActionSpec>& script_actions();
+void register_script_action(const std::string& verb, ActionSpec plan);
+
+} // namespace diag

@@ -1,0 +1,209 @@
+#include "ui/SuccessScreen.h"
+
+#include <cmath>
+
+#include "combat/PlanetCycle.h"
+#include "core/GuideStep.h"
+#include "core/StartOrder.h"
+#include "engine/node.h"
+#include "engine/registry.h"
+#include "engine/render_components.h"
+#include "engine/ui/ui.h"
+#include "engine/world.h"
+#include "services/sound.h"
+#include "tables/ReadTextConfig.h"
+#include "tables/text_ids.h"
+#include "ui/UIManagerData.h"
+#include "ui/elements.h"
+
+SuccessScreen* SuccessScreen::_instance = nullptr;
+eng::Signal<bool&> SuccessScreen::other_window_open;
+eng::Signal<bool> SuccessScreen::SetOpenOtherWindow;
+eng::Signal<> SuccessScreen::next_planet_screens;
+
+static eng::TypeBuilder<SuccessScreen> reg("SuccessScreen", [](auto& t) {
+    t.field("NextPlanetRoot", &SuccessScreen::NextPlanetRoot)
+        .field("SuccesImage", &SuccessScreen::SuccesImage)
+        .field("NextButton", &SuccessScreen::NextButton)
+        .field("OverPlane", &SuccessScreen::OverPlane)
+        .field("Close_Button_01", &SuccessScreen::Close_Button_01)
+        .field("Close_Button_02", &SuccessScreen::Close_Button_02)
+        .field("tx_occupy_title", &SuccessScreen::tx_occupy_title)
+        .field("tx_occupy_next", &SuccessScreen::tx_occupy_next)
+        .field("tx_occupy_end", &SuccessScreen::tx_occupy_end)
+        .field("tx_comfirm", &SuccessScreen::tx_comfirm)
+        .field("_win_effect_0", &SuccessScreen::_win_effect_0)
+        .field("_win_effect_1", &SuccessScreen::_win_effect_1)
+        .field("_win_effect_2", &SuccessScreen::_win_effect_2)
+        .method("NextPlanet", &SuccessScreen::NextPlanet)
+        .method("OnNextPlanet", &SuccessScreen::NextPlanet)
+        .method("NextPlanet_An", &SuccessScreen::NextPlanet_An)
+        .method("CloseNextPlane", &SuccessScreen::CloseNextPlane)
+        .method("CloseNextPlane_An", &SuccessScreen::CloseNextPlane_An)
+        .method("GuideInterEnter", &SuccessScreen::GuideInterEnter)
+        .method("GuideInterEnd", &SuccessScreen::GuideInterEnd)
+        .order(StartOrder::HudElements);
+});
+
+namespace {
+
+using ui_elements::set_active;
+
+bool another_window_open() {
+    bool open = false;
+    SuccessScreen::other_window_open.emit(open);
+    return open;
+}
+
+std::string ui_text(const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); }
+
+} // namespace
+
+void SuccessScreen::awake() {
+    _instance = this;
+    set_active(NextPlanetRoot, false);
+    PlanetCycle::success_wanted.connect(*this, [this](bool is_end) { OpenSuccessWin(is_end); });
+    PlanetCycle::arrived.connect(*this, [this] {
+        NextPlanet_An();
+        // the next planet's success screen may open again
+        is_Settlement = false;
+        success_open = false;
+    });
+}
+
+void SuccessScreen::on_destroy() {
+    if (_instance == this) _instance = nullptr;
+}
+
+void SuccessScreen::start() {
+    ui_elements::on_click(NextButton, *this, [this] { NextPlanet(); });
+    ui_elements::on_click(Close_Button_01, *this, [this] { CloseNextPlane(); });
+    ui_elements::on_click(Close_Button_02, *this, [this] { CloseNextPlane(); });
+
+    namespace ui = text_ids::ui;
+    using ui_elements::set_text;
+    // the success title is a caption of its own here; its localized picture is main_002
+    set_text(tx_occupy_title, ui_text(ui::occupy_title));
+    set_text(tx_occupy_next, ui_text(ui::main_003));
+    set_text(tx_occupy_end, ui_text(ui::occupy_end));
+    set_text(tx_comfirm, ui_text(ui::comfirm));
+    ui_elements::set_localized_sprite(SuccesImage, ui_text(ui::main_002));
+}
+
+void SuccessScreen::play_canvas(const char* state, int layer) {
+    if (auto* a = node().get_component<eng::ui::Animator>()) a->play(state, layer);
+}
+
+void SuccessScreen::OpenSuccessWin(bool is_End) {
+    // the screen is up or on its way; a second call (a hit on the fallen planet) changes nothing
+    if (is_Settlement) {
+        // once the player has moved on, a late hit on the leaving planet must not bring it back
+        if (!is_change) success_open = true;
+        return;
+    }
+    success_open = true;
+    is_Settlement = true;
+    is_change = false;
+    success_is_end = is_End;
+    guide::report(7, NextButton.get());
+    start_routine(SuccessAn(is_End), "SuccessAn");
+    services::sound().stop("MUSICBIGWARPSHIP");
+}
+
+eng::Routine SuccessScreen::SuccessAn(bool is_End) {
+    while (another_window_open()) co_await eng::wait_seconds(0.3);
+    set_active(NextPlanetRoot, true);
+    if (is_End) {
+        set_active(OverPlane, true);
+        set_active(SuccesImage, true);
+        set_active(NextButton, false);
+    } else {
+        set_active(NextButton, true);
+        if (eng::Node* b = NextButton.get(); b && b->child_count())
+            if (auto* t = b->child(0)->get_component<eng::ui::Text>()) t->set_text(ui_text(text_ids::ui::to_next_plant));
+        set_active(SuccesImage, true);
+        set_active(OverPlane, false);
+    }
+    start_routine(ShowWinEffect(), "ShowWinEffect");
+    services::sound().play_loop("MUSICOCCUPY");
+    services::sound().pause_music(true);
+    if (is_play_end) is_play_end = false;
+    else play_canvas("NextPlanet", 2);
+}
+
+eng::Routine SuccessScreen::ShowWinEffect() {
+    co_await eng::wait_seconds(0.4);
+    for (;;) {
+        const std::string* pick[3] = {&_win_effect_0, &_win_effect_1, &_win_effect_2};
+        const std::string& t = *pick[world().random.range_int(0, 3)];
+        eng::Camera* cam = world().main_camera();
+        if (cam && !t.empty()) {
+            eng::vec2 sp(world().random.range_float(0.2f, 0.8f) * float(world().screen_width()),
+                         world().random.range_float(0.2f, 0.8f) * float(world().screen_height()));
+            // 10 units in front of the camera, as far out as z = -20
+            eng::vec3 p = cam->screen_to_world(sp, std::abs(-20.0f - cam->node().position().z));
+            p.z = -20.0f;
+            if (eng::Node* fx = world().instantiate(t, p, eng::quat(1, 0, 0, 0))) world().destroy(fx, 2.0);
+        }
+        co_await eng::wait_seconds(0.4);
+    }
+}
+
+bool SuccessScreen::next_button_shown() const {
+    eng::Node* b = NextButton.get();
+    return success_open && !is_change && b && b->active_in_hierarchy();
+}
+
+void SuccessScreen::NextPlanet() {
+    if (is_change) return;
+    is_change = true;
+    services::sound().stop("MUSICOCCUPY");
+    services::sound().play("MUSICNEWSTAR");
+    // The background track should wait for the jingle's end, but the sound front cannot tell a
+    // clip's length: it comes back with the jingle rather than staying paused.
+    if (auto* ui = UIManagerData::Instence) ui->PlayBackMusic();
+    next_planet_screens.emit();
+    if (success_is_end) {
+        // the last planet has no next one: stay and keep hitting it for gold
+        is_change = false;
+        CloseNextPlane();
+        return;
+    }
+    if (auto* cycle = PlanetCycle::_instance) cycle->MoveOn();
+    play_canvas("CloseNextPlanet", 8);
+    stop_routine("ShowWinEffect");
+    success_open = false;
+    guide::report(8);
+}
+
+void SuccessScreen::GuideInterEnter() { SetOpenOtherWindow.emit(false); }
+
+void SuccessScreen::GuideInterEnd() {
+    play_canvas("NextPlanet", 2);
+    is_play_end = true;
+    SetOpenOtherWindow.emit(true);
+}
+
+void SuccessScreen::NextPlanet_An() {
+    play_canvas("None", 2);
+    play_canvas("EnterMainLevel", 0);
+}
+
+void SuccessScreen::CloseNextPlane() {
+    is_Settlement = false;
+    success_open = false;
+    services::sound().play("EFFECTBUTTONTWO");
+    play_canvas("CloseNextPlanet", 8);
+    play_canvas("None", 2);
+    play_canvas("EnterMainLevel", 0);
+    stop_routine("ShowWinEffect");
+    stop_routine("SuccessAn");
+    if (auto* cycle = PlanetCycle::_instance) cycle->Stay();
+}
+
+void SuccessScreen::CloseNextPlane_An() {
+    set_active(NextPlanetRoot, false);
+    set_active(OverPlane, false);
+    set_active(SuccesImage, false);
+    set_active(NextButton, false);
+}

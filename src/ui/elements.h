@@ -1,0 +1,27 @@
+#pragma once
+// What a screen does to the elements the scene data wires to it.
+#include <functional>
+#include <string>
+
+#include "engine/handle.h"
+
+namespace eng {
+class Component;
+class Node;
+namespace ui {
+class Text;
+}
+} // namespace eng
+
+namespace ui_elements {
+
+// The Text component on an element (or its first child); null when there is none.
+eng::ui::Text* text_of(eng::Node* n);
+void set_text(const eng::Ref<eng::Node>& n, const std::string& s);
+void set_active(const eng::Ref<eng::Node>& n, bool on);
+// A picture named by a localized text: shown only where the art for the language is shipped.
+void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path);
+// Runs fn on the button's clicks for as long as `owner` lives.
+void on_click(const eng::Ref<eng::Node>& button, eng::Component& owner, std::function<void()> fn);
+
+} // namespace ui_elements
