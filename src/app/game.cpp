@@ -10,6 +10,7 @@
 #include "core/PlayerDataManager.h"
 #include "core/diag/report.h"
 #include "core/settings.h"
+#include "engine/audio/audio.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -19,6 +20,7 @@
 #include "engine/render/render_types.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
+#include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 
 namespace orbit {
@@ -207,6 +209,8 @@ int prepare_engine(const GameOptions& o) {
     w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
     w.device().urls_enabled = !o.headless;
+    w.audio().use_driver(o.headless ? "dummy" : "");
+    services::install_sound(services::make_mixer_sound());
     w.wall.use_system_time();
     if (!o.clock.empty()) {
         auto pinned = eng::WallClock::parse_local(o.clock);

@@ -65,9 +65,13 @@ std::optional<std::string> read_file(const std::string& path) {
 }
 
 std::optional<std::string> resource_file(const std::string& path) {
+    return resource_file(path, {"", ".xml", ".json", ".txt"});
+}
+
+std::optional<std::string> resource_file(const std::string& path, std::initializer_list<const char*> extensions) {
     if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
     std::error_code ec;
-    for (const char* ext : {"", ".xml", ".json", ".txt"}) {
+    for (const char* ext : extensions) {
         fs::path p = fs::path(g_assets_dir) / (path + ext);
         if (fs::is_regular_file(p, ec)) return p.string();
     }

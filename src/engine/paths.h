@@ -1,5 +1,6 @@
 #pragma once
 // Where the game finds its shipped assets and keeps the player's files.
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,8 @@ const std::string& assets_dir();
 std::optional<std::string> load_text_resource(const std::string& path);
 // The file a resource path resolves to, if any (tried extensions: none, .xml, .json, .txt).
 std::optional<std::string> resource_file(const std::string& path);
+// The same for a kind of resource that comes in other formats (sounds: none, .ogg, .wav).
+std::optional<std::string> resource_file(const std::string& path, std::initializer_list<const char*> extensions);
 
 std::optional<std::string> read_file(const std::string& path);
 

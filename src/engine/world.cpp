@@ -5,6 +5,7 @@
 
 #include <pugixml.hpp>
 
+#include "engine/audio/audio.h"
 #include "engine/device.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -50,7 +51,7 @@ struct World::TemplateCache {
 World::World()
     : input_(std::make_unique<Input>()), physics_(std::make_unique<Physics>()), tweens_(std::make_unique<Tweens>()),
       paths_(std::make_unique<PathLibrary>()), prefs_(std::make_unique<Prefs>()), device_(std::make_unique<Device>()),
-      templates_(std::make_unique<TemplateCache>()) {
+      audio_(std::make_unique<Audio>()), templates_(std::make_unique<TemplateCache>()) {
     prefs_->open(":memory:");
 }
 
@@ -485,7 +486,8 @@ void World::run_fixed_steps(float dt) {
 }
 
 // The per-frame order, written once:
-//  1. input       - this frame's pointer and keys are settled before anyone looks at them
+//  1. input       - this frame's pointer and keys are settled before anyone looks at them;
+//                   sounds that ended on the mixer's thread are handed over here too
 //  2. first-frame - hooks of components created since the last frame, by class order, so a
 //                   component's first tick always sees its own start hook done
 //  3. frame hooks - game logic (launchers, missiles, spawners, the planet's turn)
@@ -506,6 +508,7 @@ void World::step_frame(float real_dt) {
     ++clock.frame;
 
     input_->begin_frame();
+    audio_->drain();
     run_starts();
     run_updates(dt);
     run_gui();
@@ -520,6 +523,7 @@ void World::step_frame(float real_dt) {
 void World::set_background(bool bg) {
     if (bg == background_) return;
     background_ = bg;
+    audio_->set_background(bg);
     std::vector<Ref<Component>> all;
     std::vector<Node*> stack;
     for (auto& r : roots_) stack.push_back(r.get());

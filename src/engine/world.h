@@ -1,6 +1,6 @@
 #pragma once
 // The engine's one place: scenes and their nodes, the frame loop, routines, delayed calls,
-// deferred destruction, and the subsystems (clock, random, input, physics, tweens, paths).
+// deferred destruction, and the subsystems (clock, random, input, physics, tweens, paths, audio).
 // Reached through eng::world(); tests call eng::reset_world() for a clean engine.
 #include <deque>
 #include <functional>
@@ -31,6 +31,7 @@ struct Device;
 class Renderer;
 struct FrameDraw;
 class Camera;
+class Audio;
 
 struct GuiEvent {
     enum class Type : uint8_t { Press, Drag, Release, Repaint } type = Type::Repaint;
@@ -54,6 +55,7 @@ public:
     PathLibrary& paths() { return *paths_; }
     Prefs& prefs() { return *prefs_; }
     Device& device() { return *device_; }
+    Audio& audio() { return *audio_; }
     void set_prefs(std::unique_ptr<Prefs> p);
 
     // ---- nodes
@@ -197,6 +199,7 @@ private:
     std::unique_ptr<PathLibrary> paths_;
     std::unique_ptr<Prefs> prefs_;
     std::unique_ptr<Device> device_;
+    std::unique_ptr<Audio> audio_;
     struct TemplateCache;
     std::unique_ptr<TemplateCache> templates_;
 };
