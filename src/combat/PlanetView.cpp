@@ -20,6 +20,7 @@
 #include "ui/UIManagerData.h"
 
 PlanetView* PlanetView::_Instance = nullptr;
+eng::Signal<std::optional<int>&> PlanetView::NuclearNumber;
 
 static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
     t.field("rotate_speed", &PlanetView::rotate_speed)
@@ -112,11 +113,14 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
     const auto* r = row();
     if (!player || !r) return;
     int64_t killed = ComputePeopleDamage(range);
+    std::optional<int> nuclear;
+    if (kind == 3) NuclearNumber.emit(nuclear);
     if (!Is_Game_Over) {
         if (isMove) {
             if (ui) ui->OpenSuccessWin(!PlanentDataMaganer::_instance->GetPlanetData(std::atoi(player->NextPlanetID.c_str())));
             return;
         }
+        if (nuclear) killed *= *nuclear;
         if (ui) ui->LowerNumber(killed, kind > 2);
         CurrentBloodNum = player->CurrentPlanetHP - killed;
         ReportPercent();
@@ -133,7 +137,7 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
     if (ui) {
         if (kind == 7) ui->GetRewards(point, gold, is_double, 2);
         else if (kind != 3) ui->GetRewards(point, gold, is_double, 1);
-        // kind 3 shows its split only with the nuclear-bomb skill's row, which comes later
+        else if (nuclear && *nuclear > 0) ui->GetRewards(point, gold / *nuclear, is_double, *nuclear);
     }
     player->ChangeGold(gold);
     if (ui) ui->CoinDisplay();

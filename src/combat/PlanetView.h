@@ -2,10 +2,12 @@
 // The planet under attack: turns, converts hits into people killed and gold, and runs the
 // sequence that ends a planet and brings the next one.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "engine/component.h"
 #include "engine/math.h"
+#include "engine/signal.h"
 
 class PlanetView : public eng::Component {
 public:
@@ -35,6 +37,11 @@ public:
 
     // How many times the destroyed sequence ran on this planet (tests, the report).
     int destroyed_runs = 0;
+
+    // The nuclear-bomb skill answers with the Number of its row at the player's level: a kind-3
+    // hit kills that many times the people and shows its gold in that many parts. Unanswered
+    // (no skill, no row): the kill stays single and no gold text shows.
+    static eng::Signal<std::optional<int>&> NuclearNumber;
 
     void awake() override;
     void start() override;

@@ -6,15 +6,23 @@
 
 namespace eng {
 
+namespace {
+int64_t system_millis() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+} // namespace
+
 void WallClock::use_system_time() {
     system_ = true;
-    base_ = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    elapsed_ = 0;
+    refresh();
 }
 
 void WallClock::refresh() {
     if (!system_) return;
-    base_ = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    int64_t ms = system_millis();
+    base_ = ms / 1000;
+    base_ms_ = ms % 1000;
     elapsed_ = 0;
 }
 

@@ -22,7 +22,7 @@ struct GameClock {
 class WallClock {
 public:
     int64_t now() const { return base_ + offset_ + static_cast<int64_t>(elapsed_); }
-    void set_now(int64_t unix_seconds) { base_ = unix_seconds; offset_ = 0; elapsed_ = 0; }
+    void set_now(int64_t unix_seconds) { base_ = unix_seconds; base_ms_ = 0; offset_ = 0; elapsed_ = 0; }
     void shift(int64_t seconds) { offset_ += seconds; }
     // Headless runs advance the wall clock with the virtual frame time.
     void advance(double seconds) { elapsed_ += seconds; }
@@ -37,10 +37,14 @@ public:
     // Whole days since 1970-01-01 in local time.
     int64_t days_since_1970_local() const { return local_days(now()); }
     static int64_t local_days(int64_t unix_seconds);
-    int64_t now_millis() const { return now() * 1000; }
+    // With the part of a second now() drops (skill cooldowns fill smoothly).
+    int64_t now_millis() const {
+        return (base_ + offset_) * 1000 + base_ms_ + static_cast<int64_t>(elapsed_ * 1000.0);
+    }
 
 private:
     int64_t base_ = 1767225600; // 2026-01-01 00:00:00 UTC until someone sets it
+    int64_t base_ms_ = 0;       // milliseconds past base_ of the system time last read
     int64_t offset_ = 0;
     double elapsed_ = 0.0;
     bool system_ = false;
