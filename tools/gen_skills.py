@@ -262,9 +262,9 @@ def trail(color, width, seconds, glow_size, offset, enabled=True):
 
 
 # the skill missiles' models: the heavy bomb, the warhead, the rain needle
-HEAVY_BOMB = missile_style(1.35, 0.2, "ogive", 0.32, 4, "ring", 0.3, 2, 0.2, (0.3, 0.33, 0.27), (0.95, 0.78, 0.12),
+HEAVY_BOMB = missile_style(1.0, 0.16, "ogive", 0.32, 4, "ring", 0.3, 2, 0.2, (0.3, 0.33, 0.27), (0.95, 0.78, 0.12),
                            (0.22, 0.25, 0.19), (0.22, 0.25, 0.19))
-NUKE = missile_style(2.3, 0.38, "dome", 0.3, 4, "ring", 0.32, 3, 0.18, (0.98, 0.8, 0.08), (0.08, 0.08, 0.08),
+NUKE = missile_style(1.5, 0.26, "dome", 0.3, 4, "ring", 0.32, 3, 0.18, (0.98, 0.8, 0.08), (0.08, 0.08, 0.08),
                      (0.08, 0.08, 0.08), (0.12, 0.12, 0.12))
 RAIN = missile_style(1.25, 0.075, "needle", 0.34, 4, "swept", 0.3, 1, 0.0, (0.9, 0.94, 1.0), (0.2, 0.75, 1.0),
                      (0.2, 0.75, 1.0), (0.15, 0.35, 0.7))
@@ -295,7 +295,7 @@ def carrier_model(kind, glow, trails, scale=1.0):
 
 # Escort and gunship models come from the airship generator's style words.
 FIGHTER = ("len=1.9 wid=0.34 hgt=0.26 nose=cone wing=delta span=2.1 sweep=45 fins=2 engines=2 eng_r=0.09 pods=0 "
-           "towers=0 ring=0 cargo=0 body=0.62,0.66,0.6 accent=0.95,0.78,0.12 glow=1,0.6,0.25")
+           "towers=0 ring=0 cargo=0 body=0.62,0.66,0.6 accent=0.34,0.38,0.3 glow=1,0.6,0.25")
 NIGHT_FIGHTER = ("len=2 wid=0.36 hgt=0.26 nose=wedge wing=swept span=2.2 sweep=40 fins=2 engines=2 eng_r=0.09 pods=0 "
                  "towers=0 ring=0 cargo=0 body=0.16,0.16,0.19 accent=0.98,0.8,0.08 glow=1,0.25,0.15")
 GUNSHIP = ("len=2.6 wid=0.6 hgt=0.42 nose=blunt wing=straight span=2 sweep=0 fins=1 engines=3 eng_r=0.11 pods=2 "
@@ -325,25 +325,33 @@ def template(name, comment, root_component, body):
             "  </node>\n</template>\n")
 
 
+def across(p, scale):
+    """A point of a carrier model (nose +z, top +y) in its carrier's frame (ACROSS, scaled)."""
+    x, y, z = p
+    return (z * scale, -x * scale, -y * scale)
+
+
+BOMBER_SCALE, RAIN_SCALE, NUCLEAR_SCALE = 0.62, 0.72, 0.6
+
+
 def heavy_template():
-    body = carrier_model("bomber", BOMBER_GLOW, [(x, 0.02, -0.35) for x in (-2.7, -1.5, 1.5, 2.7)], 1.0)
-    # the bombs ride beside the fuselage behind the wing, in the carrier's frame (+x ahead)
+    body = carrier_model("bomber", BOMBER_GLOW, [(x, 0.02, -0.35) for x in (-2.7, -1.5, 1.5, 2.7)], BOMBER_SCALE)
+    # the bombs ride beside the fuselage behind the wing
     for n, side in (("DF_0", 1), ("DF_1", -1)):
-        body += bomb_node(n, (-1.2, 0.85 * side, 0.25), HEAVY_BOMB, 0.5, (1.0, 0.6, 0.2), 0.5, 1.6, 1.35,
-                          (0.05, 0.05, 0.04), (1.0, 0.7, 0.3))
-    body += escort_node("Escort_0", '<c type="Skill_boom" _move_path="Path_Boom_Escort_0" _flip_type="1" _cd_time="0.2"/>',
-                        FIGHTER, (1.0, 0.6, 0.25))
-    body += escort_node("Escort_1", '<c type="Skill_boom" _move_path="Path_Boom_Escort_1" _flip_type="-1" _cd_time="0.2"/>',
-                        FIGHTER, (1.0, 0.6, 0.25))
+        body += bomb_node(n, across((0.85 * side, -0.2, -1.25), BOMBER_SCALE), HEAVY_BOMB, 0.45, (1.0, 0.6, 0.2), 0.42,
+                          1.3, 1.0, (0.05, 0.05, 0.04), (1.0, 0.7, 0.3))
+    for n, flip in (("Escort_0", 1), ("Escort_1", -1)):
+        body += escort_node(n, f'<c type="Skill_boom" _move_path="Path_{"Boom_" + n}" _flip_type="{flip}" _cd_time="0.2"/>',
+                            FIGHTER, (1.0, 0.6, 0.25), scale=0.8)
     return template("SKillBoom", "Heavy bomb: a four-engined bomber carrying two bombs (DF_0, DF_1) that it drops once, "
                     "with two escort fighters firing missiles on their own paths.",
                     '<c type="Skill_DF" _skill_type="1" _move_path="Path_Boom" _flip_type="1" _cd_time="0.2"/>', body)
 
 
 def rain_template():
-    body = carrier_model("rain", RAIN_GLOW, [(s * 1.45, -0.05, -3.0) for s in (-1, 1)], 1.0)
+    body = carrier_model("rain", RAIN_GLOW, [(s * 1.45, -0.05, -3.0) for s in (-1, 1)], RAIN_SCALE)
     # the gunship flies in facing the planet and out along its path: its model looks forward
-    body += escort_node("Gunship", '<c type="SkillMissileRain"/>', GUNSHIP, RAIN_GLOW, rot="0 0 -90")
+    body += escort_node("Gunship", '<c type="SkillMissileRain"/>', GUNSHIP, RAIN_GLOW, rot="0 0 -90", scale=0.8)
     return template("SkillMissileRain", "Missile rain: a twin-hulled carrier whose deck of launch cells rains "
                     "RainMissile on the planet, and a gunship firing one missile with the laser's strength.",
                     '<c type="Skill_DF" _skill_type="2" _move_path="Path_Rain" _df_name="RainMissile" _flip_type="-1" _cd_time="0.2"/>',
@@ -351,11 +359,11 @@ def rain_template():
 
 
 def nuclear_template():
-    body = carrier_model("nuclear", NUKE_GLOW, [(x, 0.1, -2.9) for x in (-0.9, 0.0, 0.9)], 1.15)
+    body = carrier_model("nuclear", NUKE_GLOW, [(x, 0.12, -1.75) for x in (-0.6, 0.0, 0.6)], NUCLEAR_SCALE)
     # the warhead rides in the cradle on the carrier's back, toward the camera
-    body += bomb_node("DF_0", (-1.15, 0.0, -0.75), NUKE, 0.9, (1.0, 0.3, 0.12), 0.9, 2.8, 2.3, (0.1, 0.08, 0.01),
-                      (1.0, 0.3, 0.1))
-    body += escort_node("Escort", '<c type="SkillNuclearBoom"/>', NIGHT_FIGHTER, (1.0, 0.3, 0.15))
+    body += bomb_node("DF_0", across((0.0, 0.62, -0.3), NUCLEAR_SCALE), NUKE, 0.8, (1.0, 0.3, 0.12), 0.6, 1.5, 1.5,
+                      (0.1, 0.08, 0.01), (1.0, 0.3, 0.1))
+    body += escort_node("Escort", '<c type="SkillNuclearBoom"/>', NIGHT_FIGHTER, (1.0, 0.3, 0.15), scale=0.8)
     return template("SkillNuclearBoom", "Nuclear bomb: a black flying wing carrying the warhead DF_0 that it drops once, "
                     "with a night fighter (SkillNuclearBoom) firing cover.",
                     '<c type="Skill_DF" _skill_type="3" _move_path="Path_Nuclear" _flip_type="1" _cd_time="0.2"/>', body)
@@ -449,14 +457,14 @@ def arc(y0, y1, z_mid, reach=17.0, z_edge=-9.0, mirror=False):
 
 
 PATHS = [
-    ("Path_Boom", arc(8.0, 5.6, -14.0)),
-    ("Path_Boom_Escort_0", arc(10.5, 7.8, -12.5, reach=18)),
-    ("Path_Boom_Escort_1", arc(5.2, 3.4, -15.5, reach=18)),
-    ("Path_Rain", arc(9.5, 7.4, -11.0, reach=16)),
+    ("Path_Boom", arc(5.6, 4.2, -14.0, reach=12.5)),
+    ("Path_Boom_Escort_0", arc(7.4, 5.9, -12.5, reach=13.5)),
+    ("Path_Boom_Escort_1", arc(3.4, 2.4, -15.5, reach=13.5)),
+    ("Path_Rain", arc(6.4, 4.9, -11.0, reach=14)),
     ("Path_MissileRain_in", [(-14.0, -9.0, -9.0), (-8.0, -6.8, -11.5), (-3.5, -5.6, -12.5)]),
     ("Path_MissileRain_Out", [(-3.5, -5.6, -12.5), (0.0, -6.2, -13.0), (7.0, -8.6, -12.0), (16.0, -12.5, -8.0)]),
-    ("Path_Nuclear", arc(-3.2, -2.2, -16.0, reach=16, z_edge=-10.0)),
-    ("Path_NuclearBoom", arc(4.5, 2.6, -15.0, reach=17)),
+    ("Path_Nuclear", arc(-3.2, -2.2, -16.0, reach=12, z_edge=-10.0)),
+    ("Path_NuclearBoom", arc(4.5, 2.6, -15.0, reach=13)),
 ]
 
 
