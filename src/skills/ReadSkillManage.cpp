@@ -1,6 +1,7 @@
 #include "skills/ReadSkillManage.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "combat/PlanetView.h"
 #include "core/PrefKeys.h"
@@ -99,7 +100,7 @@ std::map<Skill_Type, int> ReadSkillManage::GetALlSkillData() const {
 
 bool ReadSkillManage::IsSkillMax(Skill_Type type) const {
     for (const auto& r : _skill_data)
-        if (r._type == type && (!table() || !table()->GetData(type, r._level + 1))) return true;
+        if (r._type == type && (!table() || r._level == INT_MAX || !table()->GetData(type, r._level + 1))) return true;
     return false;
 }
 
@@ -112,7 +113,7 @@ void ReadSkillManage::UpSkillLevel(Skill_Type type) {
         _skill_data.push_back(fresh_record(type, 1));
         level = 1;
     }
-    auto& prefs = world().prefs();
+    auto& prefs = eng::world().prefs();
     if (level == 1) {
         if (!prefs.has_value(PrefKeys::UnLockSkillPeople)) {
             analytics("UnLockSkillPeople", "UnLookPeople", "1");
