@@ -60,7 +60,7 @@ import os
 import re
 import sys
 
-from gen_common import write_or_check
+from gen_common import f, rgb, vec, write_or_check
 import gen_tables
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -229,18 +229,6 @@ def text_list(text):
 
 
 # ---- templates
-
-def f(v):
-    return f"{round(v, 3):g}"
-
-
-def vec(*c):
-    return " ".join(f(x) for x in c)
-
-
-def rgb(c):
-    return ",".join(f(x) for x in c)
-
 
 # A carrier flying along +x with its top to the camera: the model's nose (+z) to +x, top (+y) to -z.
 ACROSS = "-90 0 -90"

@@ -97,25 +97,6 @@ eng::Node* fire_plain(const eng::Node& from, const char* who) {
     return eng::world().instantiate(kPlainMissile, from.position(), eng::quat(1, 0, 0, 0), parent);
 }
 
-// The escorts' pass: after `wait` seconds the roll for `roll_for` seconds and one plain missile
-// whenever more than `cd` seconds have gone since the last, until `until`. The excess over `cd`
-// is dropped, so the count depends on the frame rate a little.
-struct EscortPass {
-    float wait, roll_for, until, degrees_per_second;
-};
-void escort_tick(eng::Component& self, const EscortPass& pass, float dt, float& all_time, float& all_cd,
-                 float& animation, float cd) {
-    all_time += dt;
-    if (all_time <= pass.wait) return;
-    all_cd += dt;
-    animation += dt;
-    if (animation < pass.roll_for) roll_model(self.node(), dt * pass.degrees_per_second);
-    if (all_time < pass.until && all_cd > cd) {
-        all_cd = 0.0f;
-        fire_plain(self.node(), "escort");
-    }
-}
-
 const ReadSkillData* table() { return ReadSkillData::_instance; }
 
 } // namespace
@@ -210,10 +191,19 @@ void Skill_boom::start() {
     _df_obj = kPlainMissile;
 }
 
-void Skill_boom::update(float dt) {
-    escort_tick(*this, {1.5f, 2.0f, 3.5f, float(_flip_type) * -90.0f * 0.5f}, dt, All_time, _all_cd, AnimationTimer,
-                _cd_time);
+void EscortCarrier::EscortTick(float dt, float roll_degrees_per_second) {
+    All_time += dt;
+    if (All_time <= 1.5f) return;
+    _all_cd += dt;
+    AnimationTimer += dt;
+    if (AnimationTimer < 2.0f) roll_model(node(), dt * roll_degrees_per_second);
+    if (All_time < 3.5f && _all_cd > _cd_time) {
+        _all_cd = 0.0f;
+        fire_plain(node(), "escort");
+    }
 }
+
+void Skill_boom::update(float dt) { EscortTick(dt, float(_flip_type) * -90.0f * 0.5f); }
 
 void Skill_boom::MoveCompleteOut() {
     if (state == 0) world().destroy(&node());
@@ -224,9 +214,7 @@ void SkillNuclearBoom::start() {
     fly(*this, "Path_NuclearBoom", 5.5f, eng::Ease::OutQuad, eng::Facing::LookAtPoint);
 }
 
-void SkillNuclearBoom::update(float dt) {
-    escort_tick(*this, {1.5f, 2.0f, 3.5f, -90.0f * 0.5f}, dt, All_time, _all_cd, AnimationTimer, _cd_time);
-}
+void SkillNuclearBoom::update(float dt) { EscortTick(dt, -90.0f * 0.5f); }
 
 // It stays at the end of its path; the template it came in ends it.
 void SkillNuclearBoom::MoveCompleteOut() {}

@@ -43,13 +43,22 @@ private:
     eng::Routine Rain();
 };
 
-class Skill_boom : public eng::Component {
+// What the two escorts share: after 1.5 s a 2-second roll and a plain missile every _cd_time
+// until 3.5 s. The excess over _cd_time is dropped, so the count depends a little on the frame rate.
+class EscortCarrier : public eng::Component {
 public:
     int state = 0;
     float AnimationTimer = 0.0f;
     float All_time = 0.0f;
     float _cd_time = 0.2f;
     float _all_cd = 0.0f;
+
+protected:
+    void EscortTick(float dt, float roll_degrees_per_second);
+};
+
+class Skill_boom : public EscortCarrier {
+public:
     std::string _move_path = "Path_Boom";
     int _flip_type = 1;
     std::string _df_name;
@@ -60,14 +69,8 @@ public:
     void update(float dt) override;
 };
 
-class SkillNuclearBoom : public eng::Component {
+class SkillNuclearBoom : public EscortCarrier {
 public:
-    int state = 0;
-    float AnimationTimer = 0.0f;
-    float All_time = 0.0f;
-    float _cd_time = 0.2f;
-    float _all_cd = 0.0f;
-
     void MoveCompleteOut();
     void start() override;
     void update(float dt) override;

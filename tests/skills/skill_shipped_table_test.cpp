@@ -5,9 +5,7 @@
 #include <map>
 #include <set>
 
-#include "engine/log.h"
-#include "engine/paths.h"
-#include "engine/world.h"
+#include "game_fixture.h"
 #include "tables/ReadSkillData.h"
 #include "tables/text_ids.h"
 
@@ -15,19 +13,11 @@ namespace {
 
 using DataStruct::Skill_Type;
 
-class SkillShippedTable : public ::testing::Test {
+class SkillShippedTable : public orbit_test::GameFixture {
 protected:
     void SetUp() override {
-        eng::log_set_quiet(true);
-        eng::log_capture(true);
-        eng::log_clear_captured();
-        eng::reset_world();
-        eng::set_assets_dir(ORBIT_SOURCE_ASSETS);
+        GameFixture::SetUp();
         table = eng::world().create_node("GameRoot")->add_component<ReadSkillData>();
-    }
-    void TearDown() override {
-        eng::reset_world();
-        eng::log_capture(false);
     }
     ReadSkillData* table = nullptr;
 };
