@@ -101,6 +101,17 @@ const ReadSkillData* table() { return ReadSkillData::_instance; }
 
 } // namespace
 
+bool StrikeCarrier::PassTick(float dt, float wait, float roll_for, float until, float roll_degrees_per_second) {
+    All_time += dt;
+    if (All_time <= wait) return false;
+    _all_cd += dt;
+    AnimationTimer += dt;
+    if (AnimationTimer < roll_for) roll_model(node(), dt * roll_degrees_per_second);
+    if (All_time >= until || _all_cd <= _cd_time) return false;
+    _all_cd = 0.0f;
+    return true;
+}
+
 // ---------------------------------------------------------------- Skill_DF
 
 void Skill_DF::start() {
@@ -120,16 +131,9 @@ void Skill_DF::start() {
         }
 }
 
+// Only the first release does anything.
 void Skill_DF::update(float dt) {
-    All_time += dt;
-    if (All_time <= 2.2f) return;
-    _all_cd += dt;
-    AnimationTimer += dt;
-    if (AnimationTimer < 4.0f) roll_model(node(), dt * float(_flip_type) * -90.0f * 0.25f);
-    if (All_time < 5.5f && _all_cd > _cd_time) {
-        _all_cd = 0.0f;
-        ShootDF();
-    }
+    if (PassTick(dt, 2.2f, 4.0f, 5.5f, float(_flip_type) * -90.0f * 0.25f)) ShootDF();
 }
 
 void Skill_DF::ShootDF() {
@@ -191,19 +195,9 @@ void Skill_boom::start() {
     _df_obj = kPlainMissile;
 }
 
-void EscortCarrier::EscortTick(float dt, float roll_degrees_per_second) {
-    All_time += dt;
-    if (All_time <= 1.5f) return;
-    _all_cd += dt;
-    AnimationTimer += dt;
-    if (AnimationTimer < 2.0f) roll_model(node(), dt * roll_degrees_per_second);
-    if (All_time < 3.5f && _all_cd > _cd_time) {
-        _all_cd = 0.0f;
-        fire_plain(node(), "escort");
-    }
+void Skill_boom::update(float dt) {
+    if (PassTick(dt, 1.5f, 2.0f, 3.5f, float(_flip_type) * -90.0f * 0.5f)) fire_plain(node(), "Skill_boom");
 }
-
-void Skill_boom::update(float dt) { EscortTick(dt, float(_flip_type) * -90.0f * 0.5f); }
 
 void Skill_boom::MoveCompleteOut() {
     if (state == 0) world().destroy(&node());
@@ -214,7 +208,9 @@ void SkillNuclearBoom::start() {
     fly(*this, "Path_NuclearBoom", 5.5f, eng::Ease::OutQuad, eng::Facing::LookAtPoint);
 }
 
-void SkillNuclearBoom::update(float dt) { EscortTick(dt, -90.0f * 0.5f); }
+void SkillNuclearBoom::update(float dt) {
+    if (PassTick(dt, 1.5f, 2.0f, 3.5f, -90.0f * 0.5f)) fire_plain(node(), "SkillNuclearBoom");
+}
 
 // It stays at the end of its path; the template it came in ends it.
 void SkillNuclearBoom::MoveCompleteOut() {}

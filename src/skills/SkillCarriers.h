@@ -15,13 +15,24 @@
 #include "engine/component.h"
 #include "skills/SkillSaveData.h"
 
-class Skill_DF : public eng::Component {
+// What the carriers share: after `wait` seconds they roll their model (their first child) for
+// `roll_for` seconds and act every _cd_time seconds until `until`. The excess over _cd_time is
+// dropped, so the count depends a little on the frame rate.
+class StrikeCarrier : public eng::Component {
 public:
     int state = 0;
     float AnimationTimer = 0.0f;
     float All_time = 0.0f;
     float _cd_time = 0.2f;
     float _all_cd = 0.0f;
+
+protected:
+    // True when the carrier acts this frame.
+    bool PassTick(float dt, float wait, float roll_for, float until, float roll_degrees_per_second);
+};
+
+class Skill_DF : public StrikeCarrier {
+public:
     std::string _move_path = "Path_Boom";
     int _flip_type = 1;
     std::string _df_name;
@@ -43,21 +54,8 @@ private:
     eng::Routine Rain();
 };
 
-// What the two escorts share: after 1.5 s a 2-second roll and a plain missile every _cd_time
-// until 3.5 s. The excess over _cd_time is dropped, so the count depends a little on the frame rate.
-class EscortCarrier : public eng::Component {
-public:
-    int state = 0;
-    float AnimationTimer = 0.0f;
-    float All_time = 0.0f;
-    float _cd_time = 0.2f;
-    float _all_cd = 0.0f;
-
-protected:
-    void EscortTick(float dt, float roll_degrees_per_second);
-};
-
-class Skill_boom : public EscortCarrier {
+// The escorts fire a plain missile whenever they act.
+class Skill_boom : public StrikeCarrier {
 public:
     std::string _move_path = "Path_Boom";
     int _flip_type = 1;
@@ -69,7 +67,7 @@ public:
     void update(float dt) override;
 };
 
-class SkillNuclearBoom : public EscortCarrier {
+class SkillNuclearBoom : public StrikeCarrier {
 public:
     void MoveCompleteOut();
     void start() override;
