@@ -448,7 +448,7 @@ PATHS = [
     ("Path_Boom", arc(5.6, 4.2, -14.0, reach=12.5)),
     ("Path_Boom_Escort_0", arc(7.4, 5.9, -12.5, reach=13.5)),
     ("Path_Boom_Escort_1", arc(3.4, 2.4, -15.5, reach=13.5)),
-    ("Path_Rain", arc(6.4, 4.9, -11.0, reach=14)),
+    ("Path_Rain", arc(6.4, 4.9, -11.0, reach=11)),
     ("Path_MissileRain_in", [(-14.0, -9.0, -9.0), (-8.0, -6.8, -11.5), (-3.5, -5.6, -12.5)]),
     ("Path_MissileRain_Out", [(-3.5, -5.6, -12.5), (0.0, -6.2, -13.0), (7.0, -8.6, -12.0), (16.0, -12.5, -8.0)]),
     ("Path_Nuclear", arc(-3.2, -2.2, -16.0, reach=12, z_edge=-10.0)),
