@@ -45,7 +45,8 @@ int run_app(int argc, char** argv) {
     app.add_option("--size", size, "window size WIDTHxHEIGHT (default 540x960)");
     app.add_flag("--debug", o.debug,
                  "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments) and debug\n"
-                 "script actions (grant-missile KEY, add-fragments KEY N, add-buff ID, key NAME); off by default");
+                 "script actions (grant-missile KEY, add-fragments KEY N, add-buff ID, add-diamonds N, skill-up TYPE,\n"
+                 "use-skill TYPE, key NAME); off by default");
     app.add_option("--clock", o.clock, "headless runs: start the wall clock at this local \"YYYY-MM-DD HH:MM:SS\"");
     app.footer("Script actions: tap X Y | press X Y | move X Y | release X Y | hold X Y SECONDS | click PATH |\n"
                "  clock +S|-S | background S | screenshot FILE | quit   (X Y in pixels of a 540x960 window)");
