@@ -24,3 +24,16 @@ def write_or_check(outputs, root, check, tool):
     for rel in stale:
         print(f"{rel} differs from tools/{tool}: run it and commit its output", file=sys.stderr)
     return 1 if stale else 0
+
+
+def f(v):
+    """A number for scene data: 3 decimals at most, no trailing zeros."""
+    return f"{round(v, 3):g}"
+
+
+def vec(*c):
+    return " ".join(f(x) for x in c)
+
+
+def rgb(c):
+    return ",".join(f(x) for x in c)

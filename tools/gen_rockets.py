@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the missile templates assets/Prefab/Rocket/1001.xml .. 1021.xml and the explosion and
-aim-marker templates under assets/Prefab/Effect/. Run from anywhere; edit the tables here, not
-the generated files.
+aim-marker templates under assets/Prefab/Effect/ (the skill blasts Skill_boom_0..2 come from
+tools/gen_skills.py). Run from anywhere; edit the tables here, not the generated files.
 
 Every missile kind gets its own model (shape words for the missile mesh generator), paint and
 exhaust colour, so the 21 kinds read apart at a glance on the battle screen."""
@@ -76,15 +76,12 @@ def missile_xml(key, m):
 
 # name: (comment, duration, flash colour, flash size, ring colour, ring size, sparks, spark colour,
 #        spark speed, chunks, chunk colour, chunk size, chunk speed, hemisphere)
-# Planet blasts are turned so that "down" (DF_boom) or "up" (the skill blasts) points out of the planet.
+# Planet blasts are turned so that "down" (DF_boom) points out of the planet.
 BURSTS = {
     "DF_boom":      ("missile blast on the planet", 0.9, (1.0, 0.72, 0.32), 3.4, (1.0, 0.55, 0.2, 0.9), 2.4, 24, (1.0, 0.78, 0.38), 5.5, 7, (0.32, 0.28, 0.26), 0.14, 2.8, "down"),
     "AS_boom_0":    ("missile blast on a small airship", 0.8, (1.0, 0.75, 0.4), 2.2, (1.0, 0.6, 0.3, 0.7), 1.4, 14, (1.0, 0.8, 0.45), 4.0, 6, (0.45, 0.45, 0.5), 0.10, 3.0, "all"),
     "AS_boom_1":    ("missile blast on a middle airship", 0.9, (1.0, 0.7, 0.35), 3.0, (1.0, 0.55, 0.25, 0.8), 2.0, 20, (1.0, 0.75, 0.4), 5.0, 9, (0.45, 0.45, 0.5), 0.13, 3.4, "all"),
     "AS_boom_2":    ("missile blast on a big airship", 1.0, (1.0, 0.65, 0.3), 4.0, (1.0, 0.5, 0.2, 0.85), 2.8, 28, (1.0, 0.7, 0.35), 6.0, 12, (0.45, 0.45, 0.5), 0.16, 3.8, "all"),
-    "Skill_boom_0": ("nuclear blast on the planet", 4.5, (1.0, 0.95, 0.75), 10.0, (1.0, 0.8, 0.5, 1.0), 9.0, 48, (1.0, 0.85, 0.5), 7.0, 20, (0.3, 0.25, 0.22), 0.22, 4.0, "up"),
-    "Skill_boom_1": ("nuclear blast at an airship", 4.5, (1.0, 0.95, 0.75), 8.0, (1.0, 0.8, 0.5, 1.0), 6.0, 40, (1.0, 0.85, 0.5), 7.0, 14, (0.45, 0.45, 0.5), 0.2, 4.0, "all"),
-    "Skill_boom_2": ("high-explosive blast", 2.5, (1.0, 0.6, 0.25), 5.5, (1.0, 0.45, 0.15, 1.0), 5.0, 36, (1.0, 0.6, 0.25), 6.0, 14, (0.3, 0.26, 0.24), 0.18, 3.5, "up"),
 }
 
 

@@ -8,6 +8,7 @@
 #include "engine/procgen/mesh_gen.h"
 #include "engine/procgen/planet_gen.h"
 #include "engine/render_components.h"
+#include "skills/carrier_mesh.h"
 
 namespace orbit {
 
@@ -22,6 +23,8 @@ void register_content_generators() {
     });
     // "airship:hull <style>", "airship:glow <style>", "airship:bar": the ship templates' models
     airships::register_airship_meshes();
+    // "carrier:<kind>", "carrier:<kind> glow": the strike skills' carriers
+    skills::register_carrier_meshes();
     lib.add_image_generator("planet", [](const std::string& arg) {
         int id = std::atoi(arg.c_str());
         return std::make_shared<const eng::ImageData>(eng::procgen::make_planet_texture(id, 512, 256));

@@ -146,8 +146,8 @@ float AirshipDamage(float damage, bool warship) {
     return og(warship ? Buff_Type::DAMAGE_TOWARSHIPS : Buff_Type::DAMAGE_TO_SPACECRAFT, damage);
 }
 
-float SkillCdSpeed() {
-    return ComputeBuff(timed(), Buff_Type::SKILL_CD_TIME, og(Buff_Type::SKILL_CD_TIME, 1.0f));
+float SkillCdSpeed(float cd) {
+    return ComputeBuff(timed(), Buff_Type::SKILL_CD_TIME, og(Buff_Type::SKILL_CD_TIME, cd));
 }
 
 bool GalaxyHasBuffs() { return galaxy() != nullptr; }

@@ -88,8 +88,8 @@ int64_t AirshipGold(int64_t profit, bool warship, int kind);
 float AirshipDamage(float damage, bool warship);
 
 // ---- skills
-// How fast a cooldown elapses: SKILL_CD_TIME through all three sources, base 1.
-float SkillCdSpeed();
+// How fast a cooldown elapses: SKILL_CD_TIME through all three sources, base 1 unless given.
+float SkillCdSpeed(float cd = 1.0f);
 
 // ---- luck chances, read straight from the galaxy map (the other sources are not consulted)
 // False while there is no galaxy-map source: the luck rolls are skipped altogether.

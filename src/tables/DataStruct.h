@@ -84,3 +84,6 @@ public:
 
 // Airship and chest rows.
 #include "tables/DataStruct_airship.h"
+
+// Skill rows and the skill kinds.
+#include "tables/DataStruct_skill.h"

@@ -161,7 +161,7 @@ TEST_F(RocketModels, ShippedTemplatesMatchTheirGenerator) {
         sb << b.rdbuf();
         EXPECT_EQ(sa.str(), sb.str()) << shipped << ": run tools/gen_rockets.py and commit its output";
     }
-    EXPECT_EQ(files, 30);
+    EXPECT_EQ(files, 27);
     fs::remove_all(out);
 }
 

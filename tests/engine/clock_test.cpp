@@ -90,6 +90,9 @@ TEST_F(EngineClock, TheClockMovesForwardAndBackOnRequest) {
     c.advance(1.5); // fractions add up before they count
     EXPECT_EQ(c.now(), 1767225600 - 3600 * 25 + 3);
     EXPECT_EQ(c.now_millis(), c.now() * 1000);
+    c.advance(0.25); // the part of a second shows in milliseconds only
+    EXPECT_EQ(c.now(), 1767225600 - 3600 * 25 + 3);
+    EXPECT_EQ(c.now_millis(), c.now() * 1000 + 250);
     c.set_now(100); // setting forgets earlier shifts
     EXPECT_EQ(c.now(), 100);
 }
