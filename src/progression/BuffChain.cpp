@@ -18,7 +18,7 @@ const float* find(const BuffMap* map, Buff_Type kind) {
 }
 
 const BuffMap* overlord() { return OverlordDataManage::_instance ? &OverlordDataManage::_instance->_buff_list : nullptr; }
-const BuffMap* galaxy() { return GalaxyMapManage::_instance ? &GalaxyMapManage::_instance->_galaxyMapBuff : nullptr; }
+const BuffMap* galaxy() { return GalaxyMapManage::_instance ? GalaxyMapManage::_instance->buffs() : nullptr; }
 const BuffMap* timed() { return EventDataManage::_instance ? &EventDataManage::_instance->_buff_list : nullptr; }
 
 template <class T> T og(Buff_Type kind, T x) { return ComputeBuff(galaxy(), kind, ComputeBuff(overlord(), kind, x)); }

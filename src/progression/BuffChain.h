@@ -92,7 +92,8 @@ float AirshipDamage(float damage, bool warship);
 float SkillCdSpeed(float cd = 1.0f);
 
 // ---- luck chances, read straight from the galaxy map (the other sources are not consulted)
-// False while there is no galaxy-map source: the luck rolls are skipped altogether.
+// False while the galaxy map has no buffs yet (no source, or no fragment ever counted): the luck
+// rolls are skipped altogether.
 bool GalaxyHasBuffs();
 // The chance of that kind; nothing when the galaxy map holds none (that roll never succeeds).
 std::optional<float> GalaxyChance(Buff_Type kind);
