@@ -65,16 +65,12 @@ void PlanetCycle::Collect(const PlanetView& planet) {
     // Only the first constellation pays a chest when this fragment completes it.
     if (before == 1 && reached && reached->size() > before) GrantHandbookChest.emit(1, reached->begin()->first);
 
-    int look = 0;
-    if (auto parsed = tables::parse_i32(planet.CurrentPlanetSkinID)) look = *parsed;
-    else {
-        eng::log_error("planet look '" + planet.CurrentPlanetSkinID + "' is not a number; not collected");
-        return;
-    }
     int count = galaxy->_save_data.GalaxyMapNumber;
-    if (!galaxy->AddPlanetIllustrated(look)) {
+    if (auto look = tables::parse_i32(planet.CurrentPlanetSkinID); !look) {
+        eng::log_error("planet look '" + planet.CurrentPlanetSkinID + "' is not a number; not collected");
+    } else if (!galaxy->AddPlanetIllustrated(*look)) {
         services::analytics().LogEvent("OccupyingPlanetNumber", {{"PlanetNumber", std::to_string(count)}});
-        GrantHandbookChest.emit(2, look);
+        GrantHandbookChest.emit(2, *look);
     }
     if ((count == 5 || count == 8 || count == 11) && !eng::world().prefs().has_value(PrefKeys::Comments))
         CommentsWanted.emit();
