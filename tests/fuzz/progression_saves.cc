@@ -24,18 +24,11 @@
 #include "progression/GalaxyMapManage.h"
 #include "progression/OverlordDataManage.h"
 #include "tables/ProgressionTables.h"
+#include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::log_set_quiet(true);
-    // Both managers save at every change: into a scratch folder, never the player's.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-collection-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    eng::set_data_dir(tmpl);
-    static std::string scratch = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    });
+    fuzzing::use_scratch_data_dir("fuzz-collection");
     RSAEncryption::key = "fuzz-key-0123456789abcdefghijklm"; // test data only
     return 0;
 }
