@@ -24,6 +24,7 @@ bool planet_ready() { return PlanetView::_Instance != nullptr && PlayerDataManag
                                        return;
                                    }
                                    player->UpdatePlanetHP(1 - player->CurrentPlanetHP);
+                                   planet->SetPlanetBloodNum(); // the HUD shows the one left
                                    planet->UpdateBloodNum(30.0f, DamageKind::ManualMissile, planet->UpdateDF_TargetPosition(), false);
                                });
                            },
