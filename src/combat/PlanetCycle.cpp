@@ -9,13 +9,13 @@
 #include "core/PrefKeys.h"
 #include "engine/log.h"
 #include "engine/node.h"
-#include "engine/registry.h"
 #include "engine/prefs.h"
+#include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/GalaxyMapManage.h"
 #include "services/analytics.h"
-#include "tables/table_reader.h"
 #include "tables/PlanentDataMaganer.h"
+#include "tables/table_reader.h"
 
 PlanetCycle* PlanetCycle::_instance = nullptr;
 eng::Signal<bool> PlanetCycle::fallen;
