@@ -33,9 +33,9 @@ void BM_HeadlessPlanetsFalling(benchmark::State& state) {
     // second, the next-planet button pressed as soon as it shows.
     for (auto _ : state) {
         for (int f = 0; f < 55; ++f) {
-            auto* success = SuccessScreen::_instance;
-            if (success && success->next_button_shown()) {
-                success->NextPlanet();
+            auto* ui = SuccessScreen::_instance;
+            if (ui && ui->next_button_shown()) {
+                ui->NextPlanet();
             } else if (f % 11 == 0) {
                 if (auto* p = PlayerDataManager::_instance) p->CurrentPlanetHP = std::min<int64_t>(p->CurrentPlanetHP, 1);
                 w.input().press({270, 480});

@@ -65,6 +65,16 @@ RocketView* rocket_of(eng::Node* n) { return n ? n->get_component<RocketView>() 
 
 bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
 
+// The strength the last tap's missiles took, so a run can check it against the buffed formula.
+[[maybe_unused]] const bool report_fields = [] {
+    diag::add_report_field("manual_missile", [] {
+        auto* l = DF_28Controller::_instance;
+        if (!l) return nlohmann::json(nullptr);
+        return nlohmann::json{{"attack", l->_used_attack}, {"range", l->_used_aoe}, {"critical", l->Is_damage_DF}};
+    });
+    return true;
+}();
+
 } // namespace
 
 void DF_28Controller::awake() {
