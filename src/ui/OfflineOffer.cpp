@@ -63,6 +63,9 @@ void OfflineOffer::ShowOfflineGold() {
     auto* p = PlayerDataManager::_instance;
     if (!p) return;
     int64_t gold = p->GetOfflineGold();
+    // The absence is settled now: the next check measures from here, not from the last record
+    // (which is up to 5 s old, or older than the absence itself right after a start).
+    p->MaskTime();
     if (gold > 0 && guide::step() >= guide::kFinished) OfflineRevenue(gold);
     p->StarOfflineTime();
 }

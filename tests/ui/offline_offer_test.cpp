@@ -5,6 +5,7 @@
 #include "engine/node.h"
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
+#include "game_run.h"
 #include "ui/UIManagerData.h"
 #include "ui/HudCounters.h"
 #include "ui/OfflineOffer.h"
@@ -37,6 +38,34 @@ TEST_F(GameFixture, HudOfflineOfferPaysOnCollectOnlyOnce) {
     EXPECT_EQ(ui_elements::text_of(counters->CoinText.get())->text, UIManagerData::UnitConversion(float(gold + 12345)));
     offer->ReceiveOfflineGold(); // a second press pays nothing
     EXPECT_EQ(player->GoldCoin, gold + 12345);
+}
+
+} // namespace
+
+namespace {
+
+class OfflineOfferRun : public orbit_test::GameRunFixture {};
+
+size_t count_of(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// Two hours away, then the app goes to the background 1.5 s into the main screen, before the
+// recorder's first mark: the check after the return measures from the settlement, not from
+// the mark the absence began at.
+TEST_F(OfflineOfferRun, OneAbsencePaysOnceWhenTheAppLeavesRightAfterTheStart) {
+    auto first = run_in("data", "0 grant-missile 1001\n20 quit\n", "--seed 4 --debug --clock \"2024-03-01 12:00:00\"");
+    ASSERT_EQ(first.exit_code, 0) << first.output;
+    auto second = run_in("data", "6 tap 270 480\n9 background 1\n14 quit\n", "--seed 4 --clock \"2024-03-01 14:00:00\"");
+    ASSERT_EQ(second.exit_code, 0) << second.output;
+    EXPECT_EQ(count_of(second.output, "offline gold offered: "), 1u) << second.output;
+    int64_t offered = second.report.value("offline_gold_offered", int64_t(0));
+    EXPECT_GT(offered, 0);
+    size_t at = second.output.find("offline gold offered: ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(std::stoll(second.output.substr(at + 22)), offered) << "the report holds the one offer";
 }
 
 } // namespace
