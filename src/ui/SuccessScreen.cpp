@@ -113,6 +113,8 @@ void SuccessScreen::OpenSuccessWin(bool is_End) {
 eng::Routine SuccessScreen::SuccessAn(bool is_End) {
     while (another_window_open()) co_await eng::wait_seconds(0.3);
     set_active(NextPlanetRoot, true);
+    // "the next planet is within range" belongs to the next-planet button, not the end panel
+    set_active(tx_occupy_next, !is_End);
     if (is_End) {
         set_active(OverPlane, true);
         set_active(SuccesImage, true);

@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
@@ -172,6 +173,51 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     run_seconds(0.6);
     EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
     EXPECT_EQ(gold->child_count(), g0);
+}
+
+// Window-pixel rect of a caption's laid-out text inside its box.
+eng::vec4 ink_rect(eng::Node& n) {
+    auto* t = n.get_component<eng::ui::Text>();
+    auto* r = n.get_component<eng::ui::RectTransform>();
+    eng::ui::Canvas* cv = eng::ui::canvas_of(&n);
+    eng::vec4 box = r->pixel_rect();
+    eng::vec2 ink = t->preferred_size() * (cv ? cv->scale_factor() : 1.0f);
+    float x = t->align == 1 ? box.x + (box.z - ink.x) * 0.5f : t->align == 2 ? box.x + box.z - ink.x : box.x;
+    float y = t->valign == 1 ? box.y + (box.w - ink.y) * 0.5f : t->valign == 2 ? box.y + box.w - ink.y : box.y;
+    return eng::vec4(x, y, ink.x, ink.y);
+}
+
+void shown_captions(eng::Node& n, std::vector<eng::Node*>& out) {
+    if (!n.active_self()) return;
+    if (auto* t = n.get_component<eng::ui::Text>(); t && !t->text.empty()) out.push_back(&n);
+    for (size_t i = 0; i < n.child_count(); ++i) shown_captions(*n.child(i), out);
+}
+
+// The screen after a fall and the end panel after the last planet, in every language: no
+// caption is drawn over another.
+TEST_F(SuccessScreen, NoTwoShownCaptionsOverlapInAnyLanguage) {
+    for (const char* lang : {"zh", "en", "ja", "ko"})
+        for (bool last : {false, true}) {
+            eng::reset_world();
+            eng::world().set_screen_size(540, 960);
+            eng::world().device().language = lang;
+            eng::world().prefs().set_string(PrefKeys::CurrentPlanetHP, "0");
+            if (last) eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060"); // the table's last row
+            boot();
+            run_seconds(0.6);
+            ASSERT_EQ(shown(ui->OverPlane), last) << lang;
+            std::vector<eng::Node*> captions;
+            shown_captions(*ui->NextPlanetRoot, captions);
+            ASSERT_GE(captions.size(), 3u) << lang;
+            for (size_t i = 0; i < captions.size(); ++i)
+                for (size_t j = i + 1; j < captions.size(); ++j) {
+                    eng::vec4 a = ink_rect(*captions[i]), b = ink_rect(*captions[j]);
+                    bool apart = a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+                    EXPECT_TRUE(apart) << lang << (last ? " end panel: " : ": ") << captions[i]->path() << " \""
+                                       << captions[i]->get_component<eng::ui::Text>()->text << "\" over "
+                                       << captions[j]->path();
+                }
+        }
 }
 
 } // namespace
