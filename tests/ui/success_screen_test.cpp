@@ -9,6 +9,7 @@
 #include "core/PrefKeys.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "core/diag/report.h"
 #include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
@@ -173,6 +174,29 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     run_seconds(0.6);
     EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
     EXPECT_EQ(gold->child_count(), g0);
+}
+
+// The last planet falls to a tap on it; the end panel's OK button is then tapped: the press
+// began on the UI, so the launcher switched back on by that very press fires nothing.
+TEST_F(SuccessScreen, TheOkButtonsPressFiresNoMissile) {
+    eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060"); // the table's last row
+    boot();
+    tap(eng::vec2(270, 480)); // a shot at the planet: the launcher saw this press begin
+    int64_t shots = diag::report_counter("missiles_launched");
+    ASSERT_GT(shots, 0);
+    destroy_planet();
+    run_seconds(0.6);
+    ASSERT_TRUE(shown(ui->OverPlane));
+    eng::ui::PressCheck ok = eng::ui::system().check_press(*ui->Close_Button_02);
+    ASSERT_TRUE(ok.ok()) << ok.why;
+    tap(ok.point);
+    run_seconds(0.1);
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept) << "the press closed the panel";
+    EXPECT_EQ(diag::report_counter("missiles_launched"), shots);
+    EXPECT_EQ(eng::world().find("DF_28Parent")->child_count(), 0u);
+    run_seconds(0.4);
+    tap(eng::vec2(270, 480)); // the next press on the planet fires again
+    EXPECT_GT(diag::report_counter("missiles_launched"), shots);
 }
 
 // Window-pixel rect of a caption's laid-out text inside its box.
