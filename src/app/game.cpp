@@ -385,7 +385,8 @@ int run_game(const GameOptions& o) {
                 w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
                 break;
             case T::KeyDown:
-                if (e.key == "escape") session.quit_requested = true;
+                // escape closes the front pop-up (the window stacks' close key) and nothing
+                // else; the window's close button quits
                 w.input().key(e.key);
                 break;
             case T::Background:

@@ -49,9 +49,12 @@ namespace {
 
 using ui_elements::set_active;
 
-bool another_window_open() {
+// Another pop-up is up: one the listeners know of, or another window on the screen's stack.
+bool another_window_open(eng::ui::UiWindow* mine) {
     bool open = false;
     SuccessScreen::other_window_open.emit(open);
+    if (eng::ui::WindowStack* stack = mine ? mine->owner() : nullptr)
+        open = open || (stack->any_open() && !stack->is_open(*mine));
     return open;
 }
 
@@ -79,6 +82,11 @@ void SuccessScreen::start() {
     ui_elements::on_click(NextButton, *this, [this] { NextPlanet(); });
     ui_elements::on_click(Close_Button_01, *this, [this] { CloseNextPlane(); });
     ui_elements::on_click(Close_Button_02, *this, [this] { CloseNextPlane(); });
+    // closed from outside (the escape key): the same as its X
+    ui_elements::on_window_closing(NextPlanetRoot, *this, [this] {
+        if (success_open) CloseNextPlane();
+    });
+    if (auto* w = ui_elements::window_of(NextPlanetRoot)) open_state_ = w->open_state;
 
     namespace ui = text_ids::ui;
     using ui_elements::set_text;
@@ -92,6 +100,23 @@ void SuccessScreen::start() {
 
 void SuccessScreen::play_canvas(const char* state, int layer) {
     if (auto* a = node().get_component<eng::ui::Animator>()) a->play(state, layer);
+}
+
+// On the HUD's window stack the screen opens with "NextPlanet" (layer 2) and closes with
+// "CloseNextPlanet" (layer 8), as its window says; the tutorial may have played the opening.
+void SuccessScreen::show_screen(bool play_opening) {
+    if (auto* w = ui_elements::window_of(NextPlanetRoot)) {
+        w->open_state = play_opening ? open_state_ : "None";
+        w->open();
+        return;
+    }
+    set_active(NextPlanetRoot, true);
+    if (play_opening) play_canvas("NextPlanet", 2);
+}
+
+void SuccessScreen::hide_screen() {
+    if (ui_elements::window_of(NextPlanetRoot)) ui_elements::close_window(NextPlanetRoot);
+    else play_canvas("CloseNextPlanet", 8);
 }
 
 void SuccessScreen::OpenSuccessWin(bool is_End) {
@@ -111,8 +136,9 @@ void SuccessScreen::OpenSuccessWin(bool is_End) {
 }
 
 eng::Routine SuccessScreen::SuccessAn(bool is_End) {
-    while (another_window_open()) co_await eng::wait_seconds(0.3);
-    set_active(NextPlanetRoot, true);
+    while (another_window_open(ui_elements::window_of(NextPlanetRoot))) co_await eng::wait_seconds(0.3);
+    show_screen(!is_play_end);
+    is_play_end = false;
     // "the next planet is within range" belongs to the next-planet button, not the end panel
     set_active(tx_occupy_next, !is_End);
     if (is_End) {
@@ -129,8 +155,6 @@ eng::Routine SuccessScreen::SuccessAn(bool is_End) {
     start_routine(ShowWinEffect(), "ShowWinEffect");
     services::sound().play_loop("MUSICOCCUPY");
     services::sound().pause_music(true);
-    if (is_play_end) is_play_end = false;
-    else play_canvas("NextPlanet", 2);
 }
 
 eng::Routine SuccessScreen::ShowWinEffect() {
@@ -172,7 +196,7 @@ void SuccessScreen::NextPlanet() {
         return;
     }
     if (auto* cycle = PlanetCycle::_instance) cycle->MoveOn();
-    play_canvas("CloseNextPlanet", 8);
+    hide_screen();
     stop_routine("ShowWinEffect");
     success_open = false;
     guide::report(8);
@@ -195,7 +219,7 @@ void SuccessScreen::CloseNextPlane() {
     is_Settlement = false;
     success_open = false;
     services::sound().play("EFFECTBUTTONTWO");
-    play_canvas("CloseNextPlanet", 8);
+    hide_screen();
     play_canvas("None", 2);
     play_canvas("EnterMainLevel", 0);
     stop_routine("ShowWinEffect");

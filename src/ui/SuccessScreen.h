@@ -52,4 +52,7 @@ private:
     eng::Routine SuccessAn(bool is_End);
     eng::Routine ShowWinEffect();
     void play_canvas(const char* state, int layer);
+    void show_screen(bool play_opening);
+    void hide_screen();
+    std::string open_state_; // the window's authored opening
 };
