@@ -172,8 +172,10 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     float want = float(double(counters->startNowNumber) / double(counters->startAllNumber));
     EXPECT_NEAR(counters->progress_fill(), want, 1e-3f);
     run_seconds(0.6);
-    EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
-    EXPECT_EQ(gold->child_count(), g0);
+    EXPECT_EQ(counters->people_numbers().shown(), 0u) << "floating numbers go after a second";
+    EXPECT_EQ(counters->gold_numbers().shown(), 0u);
+    EXPECT_FALSE(people->child(p0)->active_self()) << "kept hidden for the next hit";
+    EXPECT_FALSE(gold->child(g0)->active_self());
 }
 
 // The last planet falls to a tap on it; the end panel's OK button is then tapped: the press
