@@ -93,7 +93,7 @@ TEST_F(Text, CjkAndHangulAndKanaProduceRealGlyphs) {
 // Korean words read whole: the ink gaps between the syllables of a word are even and well
 // below a word space, at button and caption sizes ("미 사일을" and "있어 요" were the fault).
 TEST_F(Text, HangulSyllablesOfAWordSitEvenlyTogether) {
-    for (float px : {28.0f, 42.0f})
+    for (float px : {16.0f, 20.0f, 28.0f, 42.0f})
         for (const char* word : {"미사일을", "있어요", "행성으로", "사정거리에"}) {
             auto l = lay(word, px);
             ASSERT_GE(l.glyphs.size(), 3u) << word;
