@@ -97,7 +97,12 @@ void DF_28Controller::start() {
 // ------------------------------------------------------------------ touch
 
 void DF_28Controller::update(float dt) {
-    if (!IS_Shooting) return;
+    // Only a press that began while the launcher was on and off the UI may fire: switched off,
+    // it forgets the one it held, so a button that switches it back on fires nothing.
+    if (!IS_Shooting) {
+        IS_storing = false;
+        return;
+    }
     auto& in = world().input();
     if (in.pointer_down()) {
         _storing_all_time = 0.0f;
@@ -132,6 +137,7 @@ void DF_28Controller::update(float dt) {
             FireVolley(pos, static_cast<int>(std::ceil(_storing_number)));
             if (auto* meter = ContinuousClick::_instance) meter->Exit();
         }
+        IS_storing = false;
     }
 }
 

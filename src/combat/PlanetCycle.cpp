@@ -122,6 +122,14 @@ void PlanetCycle::Arrive() {
     for (int step : {11, 30, 41}) guide::report(step);
 }
 
+bool PlanetCycle::Reopen() {
+    if (phase_ != Phase::Kept) return false;
+    phase_ = Phase::Fallen;
+    success_wanted.emit(is_end_);
+    if (auto* planet = PlanetView::_Instance) planet->StopAllDFAS();
+    return true;
+}
+
 void PlanetCycle::Stay() {
     phase_ = Phase::Kept;
     if (auto* planet = PlanetView::_Instance) planet->Is_Game_Over = true;

@@ -7,6 +7,7 @@
 //   Fighting --killing hit--> Fallen --next pressed--> Leaving --old planet gone--> Arriving
 //      ^                        |                                                      |
 //      |                        +--stay pressed--> Kept (hits pay, the people stay)    |
+//      |                        ^--------reopened-------'                              |
 //      +--------------------------------- arrived ------------------------------------+
 //
 // One per battle scene, on the planet factory's object.
@@ -63,6 +64,9 @@ public:
     void Arrive();
     // The success screen was closed to stay on the fallen planet.
     void Stay();
+    // The player asks for the success screen again after staying: combat stops as after the
+    // fall and the screen is wanted again. False unless staying.
+    bool Reopen();
 
     // The manual launcher is switched on here; everything else listens to combat_resumed.
     static void ResumeCombat();
