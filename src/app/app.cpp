@@ -11,6 +11,7 @@
 #include "app/script.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "tables/TableLint.h"
 
 namespace orbit {
 
@@ -23,6 +24,29 @@ std::string script_actions_help() {
     std::string out = "Script actions, one a line (T: game seconds; X Y: pixels of a 540x960 window):\n" + plain;
     if (!debug.empty()) out += "Debug script actions (need --debug):\n" + debug;
     return out;
+}
+
+int run_lint(int argc, char** argv, const char* exe) {
+    CLI::App app{"orbitstrike lint: every cross-reference of the balance tables, the login rewards and the\n"
+                 "text table; one line a problem (file:line:attribute: message), exit 1 when any"};
+    std::string tables_dir;
+    app.add_option("--tables", tables_dir, "folder of the tables to check (holding Xml/ and Json/, or the XML files)");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        return app.exit(e);
+    }
+    std::string looked;
+    if (!eng::locate_assets(exe, &looked)) {
+        std::fprintf(stderr, "orbitstrike: no assets folder found (looked in: %s)\n", looked.c_str());
+        return 2;
+    }
+    tables::LintFolders where{tables_dir.empty() ? eng::assets_dir() : tables_dir, eng::assets_dir()};
+    auto problems = tables::lint_tables(where);
+    for (const auto& p : problems) std::printf("%s\n", tables::to_string(p).c_str());
+    if (problems.empty()) std::fprintf(stderr, "lint: the tables hold together\n");
+    else std::fprintf(stderr, "lint: %zu problem%s\n", problems.size(), problems.size() == 1 ? "" : "s");
+    return problems.empty() ? 0 : 1;
 }
 
 int run_app(int argc, char** argv) {
@@ -38,8 +62,12 @@ int run_app(int argc, char** argv) {
         return run_save_tool(args);
     }
 
+    // "lint" checks the balance tables without starting the game.
+    if (argc >= 2 && std::string(argv[1]) == "lint") return run_lint(argc - 1, argv + 1, argv[0]);
+
     CLI::App app{"orbitstrike: tap the planet, hold to charge a volley, bring the planets down.\n"
-                 "Also: orbitstrike save decode FILE | save encode FILE | save check DIR"};
+                 "Also: orbitstrike save decode FILE | save encode FILE | save check DIR\n"
+                 "      orbitstrike lint [--tables DIR]   (every cross-reference of the balance tables)"};
     app.set_version_flag("--version", std::string("orbitstrike ") + ORBIT_VERSION);
     GameOptions o;
     o.exe_path = argc > 0 ? argv[0] : "";
