@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "app/save_tool.h"
 #include "app/script.h"
+#include "app/simulate.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "tables/TableLint.h"
@@ -62,12 +63,16 @@ int run_app(int argc, char** argv) {
         return run_save_tool(args);
     }
 
+    // "simulate" plays the game headless for hours with strategies, for balancing.
+    if (argc >= 2 && std::string(argv[1]) == "simulate")
+        return run_simulate(std::vector<std::string>(argv + 2, argv + argc), argv[0]);
     // "lint" checks the balance tables without starting the game.
     if (argc >= 2 && std::string(argv[1]) == "lint") return run_lint(argc - 1, argv + 1, argv[0]);
 
     CLI::App app{"orbitstrike: tap the planet, hold to charge a volley, bring the planets down.\n"
                  "Also: orbitstrike save decode FILE | save encode FILE | save check DIR\n"
-                 "      orbitstrike lint [--tables DIR]   (every cross-reference of the balance tables)"};
+                 "      orbitstrike lint [--tables DIR]   (every cross-reference of the balance tables)\n"
+                 "      orbitstrike simulate --hours H --out DIR [--strategy active|idle|both] [--seeds N] [--tables DIR]"};
     app.set_version_flag("--version", std::string("orbitstrike ") + ORBIT_VERSION);
     GameOptions o;
     o.exe_path = argc > 0 ? argv[0] : "";

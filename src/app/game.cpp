@@ -243,7 +243,9 @@ bool write_report(const std::string& path) {
 int prepare_engine(const GameOptions& o) {
     eng::World& w = eng::reset_world();
     std::string looked;
-    if (!eng::locate_assets(o.exe_path, &looked)) {
+    if (!o.assets_dir.empty()) {
+        eng::set_assets_dir(o.assets_dir);
+    } else if (!eng::locate_assets(o.exe_path, &looked)) {
         std::fprintf(stderr, "orbitstrike: no assets folder found (looked in: %s)\n", looked.c_str());
         return 2;
     }
@@ -339,6 +341,7 @@ int run_game(const GameOptions& o) {
 
     // One logical step: script actions and follow-ups that are due, then the frame.
     auto step = [&] {
+        if (o.before_step) o.before_step(session);
         double now_game = w.clock.time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: windowed with the GL renderer, or headless on a virtual frame clock.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ struct GameOptions {
     std::string clock;         // headless: the wall clock starts at this local "YYYY-MM-DD HH:MM:SS"
     int width = 540, height = 960;
     std::string exe_path;
+    std::string assets_dir;    // empty: found from the executable
+    // Called before every logical step (the balance simulator's player).
+    std::function<void(class GameSession&)> before_step;
 };
 
 // What script actions and debug keys reach while a run is going.
