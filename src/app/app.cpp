@@ -108,6 +108,7 @@ int run_app(int argc, char** argv) {
         std::fprintf(stderr, "orbitstrike: --clock needs --headless\n");
         return 2;
     }
+    o.size_given = !size.empty();
     if (!size.empty() && std::sscanf(size.c_str(), "%dx%d", &o.width, &o.height) != 2) {
         std::fprintf(stderr, "orbitstrike: --size takes WIDTHxHEIGHT\n");
         return 2;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/content.h"
+#include "app/desktop.h"
 #include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
 #include "core/diag/report.h"
@@ -38,14 +39,37 @@ bool GameSession::take_screenshot(const std::string& file) {
         eng::log_error("screenshot " + file + ": this run has no window (headless)");
         return false;
     }
+    if (platform && stepping) { // wait for the frame this step draws
+        queued_shots.push_back(file);
+        return true;
+    }
     std::vector<uint8_t> px;
     int w = 0, h = 0;
-    if (!renderer->read_pixels(px, w, h) || !eng::write_png(file, px, w, h)) {
+    bool read = platform && overlay && overlay->showing() ? platform->read_window(px, w, h) : renderer->read_pixels(px, w, h);
+    if (!read || !eng::write_png(file, px, w, h)) {
         eng::log_error("screenshot " + file + ": could not write the picture");
         return false;
     }
     eng::log("screenshot written: " + file);
     return true;
+}
+
+bool GameSession::window_key(const std::string& key) {
+    if (!platform) return false;
+    if (key == "f11") platform->set_fullscreen(!platform->fullscreen());
+    else if (key == "f3" && overlay) overlay->stats = !overlay->stats;
+    else if (key == "f12" && overlay) queued_shots.push_back({}); // named when taken
+    else return false;
+    return true;
+}
+
+void GameSession::take_queued_shots() {
+    auto shots = std::move(queued_shots);
+    queued_shots.clear();
+    for (const auto& f : shots) {
+        if (f.empty()) screenshot_key(*this);
+        else take_screenshot(f);
+    }
 }
 
 namespace {
@@ -202,10 +226,29 @@ void register_builtin_actions() {
         }, "T background SECONDS"});
     register_script_action("screenshot", {1, 1, false, nullptr,
         [](const ScriptAction& a, ScriptHost& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
+    register_script_action("key", {1, 1, false, nullptr,
+        [](const ScriptAction& a, ScriptHost& s) {
+            if (s.window_key(a.args[0])) return;
+            std::string k = a.args[0];
+            eng::world().input().key(k);
+            s.schedule(eng::world().clock.time + 1e-6, [k] { eng::world().input().key_release(k); });
+        }, "T key NAME (pressed and let go: space, return, 1 ... 7, escape; f3 f11 f12 in a window)"});
+    register_script_action("key-hold", {2, 2, false,
+        [](const std::vector<std::string>& args, std::string* why) {
+            double v;
+            if (parse_number_arg(args[1], v) && v >= 0) return true;
+            *why = "seconds must be a number >= 0";
+            return false;
+        },
+        [](const ScriptAction& a, ScriptHost& s) {
+            std::string k = a.args[0];
+            double secs = 0;
+            parse_number_arg(a.args[1], secs);
+            eng::world().input().key(k);
+            s.schedule(a.at + secs, [k] { eng::world().input().key_release(k); });
+        }, "T key-hold NAME SECONDS"});
     register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
-    register_script_action("key", {1, 1, true, nullptr,
-        [](const ScriptAction& a, ScriptHost&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
 
 namespace {
@@ -305,12 +348,16 @@ int run_game(const GameOptions& o) {
     }
 
     GameSession session(o);
+    DesktopOverlay overlay;
+    session.overlay = &overlay;
     std::unique_ptr<eng::Platform> platform;
     eng::NullRenderer null_renderer;
     if (!o.headless) {
         eng::WindowOptions wo;
         wo.width = o.width;
         wo.height = o.height;
+        remembered_window(o, wo);
+        wo.icon = eng::assets_dir() + "/UI/icon.svg";
         platform = eng::create_sdl_platform(wo);
         if (!platform) {
             std::fprintf(stderr, "orbitstrike: no window could be opened; try --headless\n");
@@ -342,6 +389,7 @@ int run_game(const GameOptions& o) {
     // One logical step: script actions and follow-ups that are due, then the frame.
     auto step = [&] {
         if (o.before_step) o.before_step(session);
+        session.stepping = true;
         double now_game = w.clock.time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
@@ -356,6 +404,7 @@ int run_game(const GameOptions& o) {
                 ++i;
             }
         }
+        session.stepping = false;
         if (session.quit_requested) return;
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
@@ -388,10 +437,12 @@ int run_game(const GameOptions& o) {
                 w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
                 break;
             case T::KeyDown:
-                // escape closes the front pop-up (the window stacks' close key) and nothing
-                // else; the window's close button quits
-                w.input().key(e.key);
+                // the window's own keys; the rest reach the game (escape closes the front
+                // pop-up through the window stacks; the window's close button quits)
+                if (!session.window_key(e.key)) w.input().key(e.key);
                 break;
+            case T::KeyUp: w.input().key_release(e.key); break;
+            case T::Wheel: break; // lists scroll by drag for now
             case T::Background:
                 w.set_background(true);
                 w.prefs().sync_to_disk();
@@ -416,6 +467,9 @@ int run_game(const GameOptions& o) {
         if (due > 0 && (pacer.draw_due() || shot_due)) {
             w.build_frame(frame);
             platform->renderer().render(frame);
+            overlay.frame_drawn(seconds_now(), w, platform->renderer());
+            platform->draw_overlay(overlay.info(seconds_now()));
+            session.take_queued_shots();
             pacer.drawn();
             if (shot_due) {
                 int rc = session.take_screenshot(o.screenshot_file) ? 0 : 1;
@@ -427,6 +481,7 @@ int run_game(const GameOptions& o) {
         }
         platform->wait(pacer.wait(seconds_now()));
     }
+    if (platform) remember_window(*platform);
     w.prefs().sync_to_disk();
     eng::log("orbitstrike stopped after " + std::to_string(w.clock.frame) + " frames");
     bool ok = write_report(o.report_file);

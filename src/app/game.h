@@ -30,6 +30,7 @@ struct GameOptions {
     bool debug = false;
     std::string clock;         // headless: the wall clock starts at this local "YYYY-MM-DD HH:MM:SS"
     int width = 540, height = 960;
+    bool size_given = false;   // --size: the window's remembered size is not used
     std::string exe_path;
     std::string assets_dir;    // empty: found from the executable
     // Called before every logical step (the balance simulator's player).
@@ -47,6 +48,13 @@ public:
     float to_window_x(float x) const override;
     float to_window_y(float y) const override;
     bool take_screenshot(const std::string& file) override;
+    bool window_key(const std::string& key) override;
+    class DesktopOverlay* overlay = nullptr;
+    // Screenshots asked for by the script in a window: taken after the next frame is drawn,
+    // overlay and all.
+    std::vector<std::string> queued_shots;
+    bool stepping = false; // script actions of a step are being played
+    void take_queued_shots();
     void schedule(double at, std::function<void()> fn) override; // game-time callback (release of a hold ...)
     void quit() override { quit_requested = true; }
     struct Pending {

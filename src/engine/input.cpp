@@ -5,13 +5,23 @@ namespace eng {
 void Input::press(vec2 p) { queue_.push_back({0, p}); }
 void Input::move(vec2 p) { queue_.push_back({1, p}); }
 void Input::release(vec2 p) { queue_.push_back({2, p}); }
-void Input::key(const std::string& name) { key_queue_.push_back(name); }
+void Input::key(const std::string& name) { key_queue_.emplace_back(name, true); }
+void Input::key_release(const std::string& name) { key_queue_.emplace_back(name, false); }
 
 void Input::begin_frame() {
     down_ = false;
     up_ = false;
     keys_.clear();
-    for (auto& k : key_queue_) keys_.insert(k);
+    keys_up_.clear();
+    // A press and its release in one frame are both seen; the release of a key never held is not.
+    for (auto& [k, pressed] : key_queue_) {
+        if (pressed) {
+            keys_.insert(k);
+            keys_held_.insert(k);
+        } else if (keys_held_.erase(k) > 0) {
+            keys_up_.insert(k);
+        }
+    }
     key_queue_.clear();
     // A press and a release in the same frame still count as one tap: down and up both seen.
     size_t consumed = 0;

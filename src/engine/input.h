@@ -15,7 +15,8 @@ public:
     void press(vec2 pos);
     void move(vec2 pos);
     void release(vec2 pos);
-    void key(const std::string& name);
+    void key(const std::string& name);         // pressed
+    void key_release(const std::string& name);
 
     // Called by the frame loop before any hook: moves queued events into this frame's state.
     void begin_frame();
@@ -25,7 +26,9 @@ public:
     bool pointer_up() const { return up_; }           // released this frame
     vec2 pointer_position() const { return pos_; }    // last known position
     int touch_count() const { return held_ || up_ ? 1 : 0; }
-    bool key_pressed(const std::string& name) const { return keys_.count(name) > 0; }
+    bool key_pressed(const std::string& name) const { return keys_.count(name) > 0; }  // this frame
+    bool key_released(const std::string& name) const { return keys_up_.count(name) > 0; }
+    bool key_held(const std::string& name) const { return keys_held_.count(name) > 0; }
 
     void reset();
 
@@ -35,8 +38,8 @@ private:
         vec2 pos;
     };
     std::vector<Event> queue_;
-    std::vector<std::string> key_queue_;
-    std::set<std::string> keys_;
+    std::vector<std::pair<std::string, bool>> key_queue_; // name, pressed (else released)
+    std::set<std::string> keys_, keys_up_, keys_held_;
     vec2 pos_{0.0f};
     bool down_ = false, held_ = false, up_ = false;
 };

@@ -18,6 +18,8 @@ struct PlatformEvent {
         PointerMove,
         PointerUp,
         KeyDown,       // key: SDL key name text, lower case ("o", "space", "f1" ...)
+        KeyUp,
+        Wheel,         // wheel: notches, positive away from the player; pos: the pointer
         Background,    // minimised, hidden or focus lost
         Foreground,
         Resized,
@@ -26,6 +28,16 @@ struct PlatformEvent {
     glm::vec2 pos{0.0f}; // drawable pixels, origin top-left (the space frames are drawn in)
     std::string key;
     int width = 0, height = 0; // Resized: the new drawable size
+    float wheel = 0.0f;
+};
+
+// What the diagnostics overlay shows over a drawn frame.
+struct OverlayInfo {
+    bool stats = false;              // the frame-rate and memory panel
+    std::vector<float> frame_ms;     // recent frame times, oldest first
+    std::vector<std::string> lines;  // "label: value" lines under the graph
+    std::string toast;               // a short notice at the bottom; empty: none
+    float toast_alpha = 0.0f;
 };
 
 struct WindowOptions {
@@ -37,6 +49,9 @@ struct WindowOptions {
     bool visible = true; // false: hidden window (screenshots, tests)
     // Worker threads of a CPU rasteriser (Mesa's LP_NUM_THREADS) unless the environment says.
     int raster_threads = 2;
+    int x = -1, y = -1;      // window position on the desktop; -1: centred
+    bool fullscreen = false; // desktop-sized, borderless
+    std::string icon;        // picture file (SVG or PNG) for the window's icon; empty: none
 };
 
 class Platform {
@@ -48,6 +63,14 @@ public:
     virtual void present() = 0;            // swap buffers
     virtual glm::ivec2 drawable_size() const = 0;
     virtual Renderer& renderer() = 0;
+    virtual void set_fullscreen(bool on) = 0;
+    virtual bool fullscreen() const = 0;
+    // Position and size of the window on the desktop (x, y, w, h), as it was last when not fullscreen.
+    virtual glm::ivec4 window_rect() const = 0;
+    // Drawn over the frame just rendered, before present().
+    virtual void draw_overlay(const OverlayInfo& info) = 0;
+    // The window's picture as it will be presented (overlay included), RGBA rows top to bottom.
+    virtual bool read_window(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
 };
 
 // SDL window with an OpenGL 3.3 core context and the GL renderer. Null with a log line on failure.

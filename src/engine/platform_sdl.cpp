@@ -7,6 +7,11 @@
 #include <cstdlib>
 #include <string>
 
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/render/gl_renderer.h"
@@ -27,6 +32,11 @@ class SdlPlatform final : public Platform {
 public:
     ~SdlPlatform() override {
         if (context_) SDL_GL_MakeCurrent(window_, context_);
+        if (imgui_) {
+            ImGui_ImplOpenGL3_Shutdown();
+            ImGui_ImplSDL2_Shutdown();
+            ImGui::DestroyContext();
+        }
         renderer_.reset(); // GL objects go while the context is still current
         if (context_) SDL_GL_DeleteContext(context_);
         if (window_) SDL_DestroyWindow(window_);
@@ -55,8 +65,19 @@ public:
         Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
         flags |= o.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
         int w = o.width > 0 ? o.width : 540, h = o.height > 0 ? o.height : 960;
-        window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+        int x = o.x >= 0 ? o.x : int(SDL_WINDOWPOS_CENTERED), y = o.y >= 0 ? o.y : int(SDL_WINDOWPOS_CENTERED);
+        window_ = SDL_CreateWindow(o.title.c_str(), x, y, w, h, flags);
         if (!window_) return std::string("window failed: ") + SDL_GetError();
+        if (!o.icon.empty()) {
+            if (SDL_Surface* icon = IMG_Load(o.icon.c_str())) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            } else {
+                log_warning("platform: no window icon from " + o.icon + ": " + IMG_GetError());
+            }
+        }
+        remember_rect();
+        if (o.fullscreen) set_fullscreen(true);
         context_ = SDL_GL_CreateContext(window_);
         if (!context_) return std::string("no OpenGL 3.3 core context (") + SDL_GetCurrentVideoDriver() + "): " + SDL_GetError();
         if (SDL_GL_MakeCurrent(window_, context_) != 0) return std::string("context not current: ") + SDL_GetError();
@@ -104,14 +125,26 @@ public:
                 }
                 break;
             case SDL_KEYDOWN:
+            case SDL_KEYUP:
                 if (e.key.repeat) break;
                 {
                     PlatformEvent ev;
-                    ev.type = PlatformEvent::Type::KeyDown;
+                    ev.type = e.type == SDL_KEYDOWN ? PlatformEvent::Type::KeyDown : PlatformEvent::Type::KeyUp;
                     ev.key = lower(SDL_GetKeyName(e.key.keysym.sym));
                     if (!ev.key.empty()) out.push_back(std::move(ev));
                 }
                 break;
+            case SDL_MOUSEWHEEL: {
+                int mx = 0, my = 0;
+                SDL_GetMouseState(&mx, &my);
+                PlatformEvent ev;
+                ev.type = PlatformEvent::Type::Wheel;
+                ev.pos = to_pixels(float(mx), float(my));
+                float dy = e.wheel.preciseY != 0.0f ? e.wheel.preciseY : float(e.wheel.y);
+                ev.wheel = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -dy : dy;
+                out.push_back(ev);
+                break;
+            }
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND: set_background(out, true); break;
             case SDL_APP_WILLENTERFOREGROUND:
@@ -124,8 +157,10 @@ public:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_FOCUS_GAINED: set_background(out, false); break;
+                case SDL_WINDOWEVENT_MOVED: remember_rect(); break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: {
+                    remember_rect();
                     glm::ivec2 s = query_size();
                     if (s != size_ && s.x > 0 && s.y > 0) {
                         size_ = s;
@@ -155,7 +190,95 @@ public:
     glm::ivec2 drawable_size() const override { return size_; }
     Renderer& renderer() override { return *renderer_; }
 
+    void set_fullscreen(bool on) override {
+        if (on == fullscreen_) return;
+        if (on) remember_rect();
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            log_warning(std::string("platform: fullscreen: ") + SDL_GetError());
+            return;
+        }
+        fullscreen_ = on;
+    }
+    bool fullscreen() const override { return fullscreen_; }
+    glm::ivec4 window_rect() const override { return rect_; }
+
+    void draw_overlay(const OverlayInfo& info) override {
+        if (!info.stats && info.toast.empty()) return;
+        if (!imgui_) {
+            IMGUI_CHECKVERSION();
+            ImGui::CreateContext();
+            ImGui::GetIO().IniFilename = nullptr; // nothing of ours in the working folder
+            ImGui::StyleColorsDark();
+            ImGui::GetStyle().WindowRounding = 8.0f;
+            ImGui_ImplSDL2_InitForOpenGL(window_, context_);
+            ImGui_ImplOpenGL3_Init("#version 330 core");
+            imgui_ = true;
+        }
+        ImGui_ImplOpenGL3_NewFrame();
+        ImGui_ImplSDL2_NewFrame();
+        ImGui::NewFrame();
+        const ImGuiWindowFlags fixed = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
+                                       ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                       ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoInputs;
+        ImVec2 display = ImGui::GetIO().DisplaySize;
+        if (info.stats) {
+            // bottom left, clear of the top bar's counters
+            ImGui::SetNextWindowPos(ImVec2(10, display.y - 10), ImGuiCond_Always, ImVec2(0.0f, 1.0f));
+            ImGui::SetNextWindowBgAlpha(0.7f);
+            ImGui::Begin("frames", nullptr, fixed);
+            if (!info.frame_ms.empty()) {
+                float worst = *std::max_element(info.frame_ms.begin(), info.frame_ms.end());
+                ImGui::PlotLines("##ms", info.frame_ms.data(), int(info.frame_ms.size()), 0, "frame ms", 0.0f,
+                                 std::max(40.0f, worst), ImVec2(220, 50));
+            }
+            for (const auto& l : info.lines) ImGui::TextUnformatted(l.c_str());
+            ImGui::End();
+        }
+        if (!info.toast.empty()) {
+            ImGui::SetNextWindowPos(ImVec2(display.x * 0.5f, display.y * 0.88f), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+            ImGui::SetNextWindowBgAlpha(0.8f * info.toast_alpha);
+            ImGui::PushStyleVar(ImGuiStyleVar_Alpha, std::clamp(info.toast_alpha, 0.0f, 1.0f));
+            ImGui::Begin("toast", nullptr, fixed);
+            ImGui::TextUnformatted(info.toast.c_str());
+            ImGui::End();
+            ImGui::PopStyleVar();
+        }
+        ImGui::Render();
+        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    }
+
+    bool read_window(std::vector<uint8_t>& rgba, int& width, int& height) override {
+        width = size_.x;
+        height = size_.y;
+        if (width <= 0 || height <= 0) return false;
+        const size_t row = size_t(width) * 4u;
+        rgba.resize(row * size_t(height));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        glReadBuffer(GL_BACK);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        std::vector<uint8_t> tmp(row);
+        for (int y = 0; y < height / 2; ++y) { // GL rows run bottom to top
+            uint8_t* a = rgba.data() + size_t(y) * row;
+            uint8_t* b = rgba.data() + size_t(height - 1 - y) * row;
+            std::copy(a, a + row, tmp.data());
+            std::copy(b, b + row, a);
+            std::copy(tmp.data(), tmp.data() + row, b);
+        }
+        for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+        return glGetError() == GL_NO_ERROR;
+    }
+
 private:
+    // The window's place while not fullscreen, for the next start.
+    void remember_rect() {
+        if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+        int x = 0, y = 0, w = 0, h = 0;
+        SDL_GetWindowPosition(window_, &x, &y);
+        SDL_GetWindowSize(window_, &w, &h);
+        if (w > 0 && h > 0) rect_ = {x, y, w, h};
+    }
+
     glm::ivec2 query_size() const {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
@@ -192,6 +315,9 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     glm::ivec2 size_{0};
     bool background_ = false;
+    bool fullscreen_ = false;
+    bool imgui_ = false;
+    glm::ivec4 rect_{0};
     bool mouse_down_ = false;
     bool finger_down_ = false;
     SDL_FingerID finger_ = 0;

@@ -155,6 +155,7 @@ inline constexpr const char* guide_usingskills = "guide_usingskills";
 inline constexpr const char* occupy_title = "occupy_title";
 inline constexpr const char* occupy_end = "occupy_end";
 inline constexpr const char* hud_people = "hud_people";
+inline constexpr const char* screenshot_saved = "screenshot_saved";
 } // namespace ui
 
 struct Entry {
@@ -297,6 +298,7 @@ inline constexpr Entry kAll[] = {
     {"UI", "occupy_title"},
     {"UI", "occupy_end"},
     {"UI", "hud_people"},
+    {"UI", "screenshot_saved"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

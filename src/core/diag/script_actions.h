@@ -23,6 +23,9 @@ public:
     virtual void schedule(double at, std::function<void()> fn) = 0;
     virtual void quit() = 0;
     virtual bool take_screenshot(const std::string& file) = 0;
+    // A key the window itself answers (fullscreen, the overlay, the screenshot key); false when
+    // the key is the game's or there is no window.
+    virtual bool window_key(const std::string&) { return false; }
     // Script coordinates are pixels of the 540x960 reference window.
     virtual float to_window_x(float x) const = 0;
     virtual float to_window_y(float y) const = 0;

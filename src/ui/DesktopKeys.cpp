@@ -1,0 +1,58 @@
+#include "ui/DesktopKeys.h"
+
+#include "combat/PlanetView.h"
+#include "core/StartOrder.h"
+#include "engine/input.h"
+#include "engine/node.h"
+#include "engine/registry.h"
+#include "engine/render_components.h"
+#include "engine/world.h"
+#include "skills/ReadSkillManage.h"
+#include "skills/SkillUse.h"
+
+static eng::TypeBuilder<DesktopKeys> reg("DesktopKeys", [](auto& t) { t.order(StartOrder::HudElements); });
+
+namespace {
+const char* const kFingerKeys[] = {"space", "return", "keypad enter"};
+}
+
+eng::vec2 DesktopKeys::PlanetPoint() {
+    eng::World& w = eng::world();
+    eng::vec2 centre(float(w.screen_width()) * 0.5f, float(w.screen_height()) * 0.5f);
+    eng::Camera* cam = w.main_camera();
+    if (!PlanetView::_Instance || !cam) return centre;
+    eng::vec3 p = cam->world_to_screen(PlanetView::_Instance->node().position());
+    return eng::vec2(p.x, p.y);
+}
+
+int DesktopKeys::SkillOfSlot(int n) {
+    auto* manage = ReadSkillManage::_instance;
+    if (!manage || n < 1) return 0;
+    int slot = 0;
+    for (const auto& [type, level] : manage->GetALlSkillData())
+        if (level >= 1 && ++slot == n) return int(type);
+    return 0;
+}
+
+void DesktopKeys::update(float) {
+    eng::World& w = eng::world();
+    eng::Input& in = w.input();
+    if (!held_.empty() && (in.key_released(held_) || !in.key_held(held_))) {
+        in.release(at_);
+        w.queue_gui_event({eng::GuiEvent::Type::Release, at_});
+        held_.clear();
+    }
+    // a mouse or finger already down keeps the one pointer
+    if (held_.empty() && !in.pointer_held())
+        for (const char* k : kFingerKeys)
+            if (in.key_pressed(k)) {
+                held_ = k;
+                at_ = PlanetPoint();
+                in.press(at_);
+                w.queue_gui_event({eng::GuiEvent::Type::Press, at_});
+                break;
+            }
+    for (int n = 1; n <= DataStruct::Skill_Type_Max; ++n)
+        if (in.key_pressed(std::to_string(n)))
+            if (int type = SkillOfSlot(n)) skills::UseSkill(DataStruct::Skill_Type(type));
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The keyboard of a desktop player: Space or Enter is a finger on the planet's centre (held, it
+// charges a volley as a finger would), the number keys 1 to 7 press the skill slots in the
+// order the skill bar shows them. Escape stays with the window stacks (the front pop-up).
+#include <string>
+
+#include "engine/component.h"
+#include "engine/math.h"
+
+class DesktopKeys : public eng::Component {
+public:
+    void update(float dt) override;
+
+    // Where a key's tap lands: the planet's centre on the window, or the window's centre.
+    static eng::vec2 PlanetPoint();
+    // The skill of slot n (1 first), by the skill bar's order; 0 when the slot is empty.
+    static int SkillOfSlot(int n);
+
+private:
+    std::string held_; // the key standing in for a finger now
+    eng::vec2 at_{0.0f};
+};
