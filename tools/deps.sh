@@ -5,7 +5,7 @@ ORBIT_PACKAGES=(cmake ninja-build g++ pkg-config
   libepoxy-dev libglm-dev libpugixml-dev nlohmann-json3-dev libssl-dev openssl
   libsqlite3-dev libcli11-dev libimgui-dev libfreetype-dev libfontconfig-dev fonts-wqy-microhei
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libgl1-mesa-dri libegl-mesa0 python3)
+  xvfb xauth libgl1-mesa-dri libegl-mesa0 python3 desktop-file-utils)
 
 orbit_ensure_packages() {
   local missing=() extra=("$@")
