@@ -11,6 +11,7 @@
 #include "progression/EventActionDataManage.h"
 #include "progression/buff_fixture.h"
 #include "services/ads.h"
+#include "services/answering_ads.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadDFData.h"
 #include "tables/ReadSkillData.h"
@@ -33,20 +34,6 @@ std::string action(int id, Button button, int amount, Event_Action_Type kind, in
            std::to_string(amount) + "\" Action_type=\"" + std::to_string(int(kind)) + "\" Action_number=\"" +
            std::to_string(n) + "\" Time=\"" + std::to_string(time) + "\"/>\n";
 }
-
-// A video service that answers every request at once with one code.
-class AnsweringAds final : public services::Ads {
-public:
-    explicit AnsweringAds(int code, std::vector<std::string>* types) : code_(code), types_(types) {}
-    void ClickVideoAds(const std::string& type, VideoAdsCallBack callback, int) override {
-        types_->push_back(type);
-        if (callback) callback(code_, type);
-    }
-
-private:
-    int code_;
-    std::vector<std::string>* types_;
-};
 
 class PlanetEvents : public bufftest::BuffFixture {
 protected:
@@ -360,12 +347,13 @@ TEST_F(PlanetEvents, AVideoButtonGrantsOnlyAfterTheVideoAndPaysNothing) {
         bool granted;
     } cases[] = {{2, false}, {3, false}, {1, true}};
     for (const auto& c : cases) {
-        services::install_ads(std::make_unique<AnsweringAds>(c.code, &types));
+        auto* ads = orbit_test::AnsweringAds::install(c.code);
         int told = 0;
         EXPECT_TRUE(m->AcceptEventAction(105, nullptr, [&](int code) { told = code; }));
         EXPECT_EQ(told, c.code);
         EXPECT_EQ(m->IsOfferPending(105), !c.granted) << c.code;
         EXPECT_EQ(ships.size(), c.granted ? 1u : 0u) << c.code;
+        types.insert(types.end(), ads->asked.begin(), ads->asked.end());
     }
     EXPECT_EQ(types, (std::vector<std::string>(3, "Event")));
     EXPECT_EQ(ships[0], std::make_pair(Event_Action_Type::SHOW_ESCAPE_CAPSULE, 2001));

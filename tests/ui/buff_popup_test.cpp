@@ -9,24 +9,12 @@
 #include "progression/EventActionDataManage.h"
 #include "progression/buff_fixture.h"
 #include "services/ads.h"
+#include "services/answering_ads.h"
 #include "ui/BuffPopUp.h"
 
 namespace {
 
 using bufftest::Buff_Type;
-
-class VideoWith final : public services::Ads {
-public:
-    explicit VideoWith(int code) : code_(code) {}
-    void ClickVideoAds(const std::string& type, VideoAdsCallBack callback, int) override {
-        asked.push_back(type);
-        if (callback) callback(code_, type);
-    }
-    std::vector<std::string> asked;
-
-private:
-    int code_;
-};
 
 class BuffPopUpSlots : public bufftest::BuffFixture {
 protected:
@@ -44,12 +32,6 @@ protected:
         services::install_ads(nullptr);
         BuffFixture::TearDown();
     }
-    VideoWith* video(int code) {
-        auto v = std::make_unique<VideoWith>(code);
-        VideoWith* raw = v.get();
-        services::install_ads(std::move(v));
-        return raw;
-    }
     // Whole seconds of play: the wall clock moves with the frames.
     void play(int seconds) {
         for (int i = 0; i < seconds; ++i) {
@@ -66,7 +48,7 @@ protected:
 TEST_F(BuffPopUpSlots, TheSecondSlotsVideoStartsItsBuffCountsDownAndEndsItAtZero) {
     EXPECT_EQ(texts(), (std::vector<std::string>{"00:00:00", "00:00:00", "00:00:00"}));
     EXPECT_FALSE(popup->is_havaBuff);
-    VideoWith* v = video(1);
+    auto* v = orbit_test::AnsweringAds::install(1);
     popup->onBuffButton_2();
     EXPECT_EQ(v->asked, (std::vector<std::string>{"QuickFilling"}));
     ASSERT_NE(events->GetBuffData(3001), nullptr);
@@ -124,7 +106,7 @@ TEST_F(BuffPopUpSlots, OnlyAnEarnedVideoOfAKnownTypeGrants) {
         popup->VedioCallBack(c.code, c.type);
         EXPECT_EQ(events->GetBuffData(3003) != nullptr, c.granted) << c.code << " " << c.type;
     }
-    video(2);
+    orbit_test::AnsweringAds::install(2);
     popup->onBuffButton_3();
     EXPECT_EQ(events->GetBuffData(3002), nullptr) << "no video: nothing";
 }
