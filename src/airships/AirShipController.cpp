@@ -13,6 +13,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
@@ -105,6 +106,15 @@ void AirShipController::awake() {
             for (int i = 0; i < 3; ++i) CreateAirShipGroup();
         if (p->Is_ShowTransport)
             for (int i = 0; i < 3; ++i) CreateTransportShip();
+    });
+    // Ships an accepted planet-event offer calls up.
+    EventActionDataManage::ShowShips.connect(*this, [this](DataStruct::Event_Action_Type kind, int n) {
+        using A = DataStruct::Event_Action_Type;
+        if (kind == A::SHOW_WAR_SHIP) CreateWarShip();
+        else if (kind == A::SHOW_GROUP_SHIP) CreateAirShipGroup();
+        else if (kind == A::SHOW_TRANSPORT) CreateTransportShip();
+        else if (kind == A::SHOW_ESCAPE_CAPSULE) CreateEscapeCapsule(n);
+        else if (kind == A::SHOW_RESCUE_MODULE) CreateOneShip(n);
     });
 }
 

@@ -20,6 +20,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
@@ -269,7 +270,9 @@ void AirShipView::ReportEvent(bool destroyed) {
     else if (_as_type == FlightKind::Warship) kind = destroyed ? Event_Type::WAR_SHIP_BOOM : Event_Type::WAR_SHIP_NO_BOOM;
     else if (_as_type == FlightKind::Transport) kind = destroyed ? Event_Type::TRANSPORT_SHIP_BOOM : Event_Type::TRANSPORT_SHIP_NO_BOOM;
     else if (_as_type == FlightKind::EscapeCapsule) kind = destroyed ? Event_Type::ESCAPE_CAPSULE_BOOM : Event_Type::ESCAPE_CAPSULE_NO_BOOM;
-    if (kind != Event_Type::NULL_) CountEvent.emit(kind);
+    if (kind == Event_Type::NULL_) return;
+    if (auto* events = EventActionDataManage::_instance) events->AddEventLogCompleteNumber(kind, 1.0f);
+    CountEvent.emit(kind);
 }
 
 void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& point, bool critical) {

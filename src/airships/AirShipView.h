@@ -60,7 +60,7 @@ public:
     // Chests: a common chest from a warship or transport ship (AddCommonChest), its icon flying
     // into the chest bar from that world point.
     static eng::Signal<int, const eng::vec3&> GrantCommonChest;
-    // Planet events: one more of that count.
+    // A kill or escape the planet events counted (they are told directly; this is for others).
     static eng::Signal<DataStruct::Event_Type> CountEvent;
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
@@ -48,6 +49,7 @@ void PlanetCycle::Fall(PlanetView& planet) {
     phase_ = Phase::Fallen;
     is_end_ = NoNextPlanet();
     ++planets_destroyed;
+    if (auto* events = EventActionDataManage::_instance) events->ClearLogData();
     guide::report(38);
     fallen.emit(is_end_);
     success_wanted.emit(is_end_);

@@ -21,13 +21,13 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
 
 PlanetView* PlanetView::_Instance = nullptr;
 eng::Signal<PlanetView&> PlanetView::planet_started;
-eng::Signal<float> PlanetView::PeoplePercent;
 eng::Signal<std::optional<int>&> PlanetView::NuclearBombNumber;
 
 static eng::TypeBuilder<PlanetView> reg("PlanetView", [](auto& t) {
@@ -64,6 +64,8 @@ void PlanetView::start() {
     SetPlanetBloodNum();
     guide::report(0);
     // A complete collection ends the sequence: hits still pay but the people stay.
+    // The event manager has read its completed list by now (it starts earlier).
+    if (auto* events = EventActionDataManage::_instance) events->InitEventLogData();
     if (auto* galaxy = GalaxyMapManage::_instance; galaxy && galaxy->AllPlanetsCollected()) Is_Game_Over = true;
     planet_started.emit(*this);
 }
@@ -112,7 +114,10 @@ void PlanetView::SetPlanetBloodNum() {
 void PlanetView::ReportPercent() {
     // The planet events take the remaining share of people (may be negative on the killing hit).
     float percent = TotalBloodNum != 0 ? static_cast<float>(CurrentBloodNum) / static_cast<float>(TotalBloodNum) * 100.0f : 0.0f;
-    PeoplePercent.emit(percent);
+    if (auto* events = EventActionDataManage::_instance) {
+        events->AddEventLogCompleteNumber(DataStruct::Event_Type::PLANET_PEOPLE_HAVE, percent);
+        events->AddEventLogCompleteNumber(DataStruct::Event_Type::PLANET_PEOPLE_SURPLUS, percent);
+    }
 }
 
 void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, bool is_double) {

@@ -41,11 +41,8 @@ public:
     int destroyed_runs = 0;
 
     // ---- for systems that come later
-    // A planet's first frame: the planet-event log starts.
+    // A planet's first frame, after its events have started.
     static eng::Signal<PlanetView&> planet_started;
-    // The share of people left after a hit, in percent (negative on an overkill): the planet
-    // events count it.
-    static eng::Signal<float> PeoplePercent;
     // The owned nuclear-bomb skill's `Number` at its level; unanswered while it is not owned.
     static eng::Signal<std::optional<int>&> NuclearBombNumber;
 

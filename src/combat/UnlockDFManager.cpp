@@ -16,6 +16,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/EventActionDataManage.h"
 #include "services/analytics.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
@@ -67,6 +68,8 @@ void UnlockDFManager::awake() {
 
     // Combat resumes on a new planet (or on the destroyed one the player stays on): fire again.
     PlanetCycle::combat_resumed.connect(*this, [this] { RestartShootUnlockDF(); });
+    // An accepted planet-event offer levels or unlocks a kind.
+    EventActionDataManage::UpMissileLevel.connect(*this, [this](const std::string& key) { UpDFLevel(key); });
     // The manual launcher borrows the player's level of its own kind and picks extra kinds here.
     DF_28Controller::OwnedDFData.connect(*this, [this](const std::string& key, std::optional<DF_28Controller::OwnedDF>& out) {
         if (auto* c = GetDFData(key); c && !out) out = DF_28Controller::OwnedDF{c->CurrentAttack, c->CurrentAOE};

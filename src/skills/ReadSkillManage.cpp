@@ -10,6 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/EventActionDataManage.h"
 #include "tables/ReadSkillData.h"
 
 using DataStruct::Skill_Type;
@@ -69,6 +70,10 @@ void ReadSkillManage::awake() {
         const SkillSaveData* r = GetSkillData(Skill_Type::NUCLEAR_BOMB);
         const auto* row = r && table() ? table()->GetPlayableData(r->_type, r->_level) : nullptr;
         if (row) number = row->Number;
+    });
+    // An accepted planet-event offer levels a skill.
+    EventActionDataManage::UpSkillLevel.connect(*this, [this](Skill_Type type) {
+        if (_instance == this) UpSkillLevel(type);
     });
 }
 
