@@ -1,25 +1,29 @@
 #include "services/sound.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <vector>
+#include <set>
 
 #include "engine/audio/audio.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/signal.h"
 #include "engine/world.h"
+#include "services/BackGroundMusic.h"
+#include "services/EffectSoundManager.h"
 
 namespace services {
 
 // ---------------------------------------------------------------- the front
 
-// Counts and volumes belong to one engine: a reset starts them again, like the voices.
+// Counts belong to one engine: a reset starts them again, like the sounds.
 bool Sound::current() const { return generation_ == eng::world_generation(); }
 
 void Sound::sync() {
     if (current()) return;
     generation_ = eng::world_generation();
     plays_.clear();
-    std::fill(std::begin(volume_), std::end(volume_), 1.0f);
     on_engine_reset();
 }
 
@@ -58,11 +62,22 @@ void Sound::pause_music(bool paused) {
 void Sound::set_volume(AudioGroup group, float volume) {
     sync();
     volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
-    volume_[static_cast<int>(group)] = volume;
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text, volume);
+    eng::world().prefs().set_string(volume_key(group), std::string_view(text, size_t(r.ptr - text)));
     on_set_volume(group, volume);
 }
 
-float Sound::volume(AudioGroup group) const { return current() ? volume_[static_cast<int>(group)] : 1.0f; }
+const char* Sound::volume_key(AudioGroup group) { return group == AudioGroup::Music ? "music" : "effect"; }
+
+float Sound::stored_volume(AudioGroup group) {
+    std::string text = eng::world().prefs().get_string(volume_key(group));
+    float v = 0.0f;
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return 0.5f;
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 double Sound::length(std::string_view clip) {
     sync();
@@ -89,61 +104,51 @@ protected:
     double on_length(std::string_view) override { return 0.0; }
 };
 
+// The scene's manager and track do the playing; this only finds them and names the kinds.
 class MixerSound final : public Sound {
 protected:
     void on_play(std::string_view clip, AudioGroup group, bool loop) override {
-        const eng::AudioClip* c = find(clip);
-        if (!c) return;
-        eng::Voice v = audio().play(*c, group, 1.0f, loop);
-        if (!loop || !v) return;
-        auto& list = loops_[std::string(clip)];
-        std::erase_if(list, [this](eng::Voice x) { return !audio().playing(x); });
-        list.push_back(v);
+        auto kind = kind_of(clip);
+        if (!kind) return;
+        if (auto* m = EffectSoundManager::_EffectSoundManager)
+            m->PlayMusic(*kind, group == AudioGroup::Music ? EffectSoundManager::kMusicChannel
+                                                           : EffectSoundManager::kEffectChannel, loop);
     }
     void on_stop(std::string_view clip) override {
-        auto it = loops_.find(clip);
-        if (it == loops_.end()) return;
-        auto& list = it->second;
-        while (!list.empty()) {
-            eng::Voice v = list.back();
-            list.pop_back();
-            if (audio().playing(v)) {
-                audio().stop(v);
-                return;
-            }
-        }
+        auto kind = kind_of(clip);
+        if (auto* m = EffectSoundManager::_EffectSoundManager; m && kind) m->StopAudioSound(*kind);
     }
     void on_start_music(std::string_view clip) override {
-        audio().stop(music_);
-        music_ = {};
-        if (const eng::AudioClip* c = find(clip)) music_ = audio().play(*c, AudioGroup::Music, 1.0f, true);
+        if (auto* b = BackGroundMusic::_instence) b->PlayTrack(std::string(clip));
     }
     void on_stop_music() override {
-        audio().stop(music_);
-        music_ = {};
+        if (auto* b = BackGroundMusic::_instence) b->StopMusic();
     }
-    void on_pause_music(bool paused) override { audio().set_paused(music_, paused); }
-    void on_set_volume(AudioGroup group, float volume) override { audio().set_group_volume(group, volume); }
+    void on_pause_music(bool paused) override {
+        auto* b = BackGroundMusic::_instence;
+        if (!b) return;
+        if (paused) b->PauseMusic();
+        else if (b->Paused()) b->PlayOnMusic(); // a stopped track stays stopped
+    }
+    void on_set_volume(AudioGroup, float) override {
+        if (auto* m = EffectSoundManager::_EffectSoundManager) m->UpdateSound();
+    }
     double on_length(std::string_view clip) override {
-        const eng::AudioClip* c = find(clip);
+        auto kind = kind_of(clip);
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        const std::string* path = m && kind ? m->clip_of(*kind) : nullptr;
+        const eng::AudioClip* c = path ? eng::world().audio().clip(*path) : nullptr;
         return c ? c->seconds() : 0.0;
     }
-    void on_engine_reset() override {
-        loops_.clear();
-        music_ = {};
-    }
+    void on_engine_reset() override { told_.clear(); }
 
 private:
-    static eng::Audio& audio() { return eng::world().audio(); }
-    // The engine logs a missing path once and remembers it, so a missing clip costs one lookup.
-    static const eng::AudioClip* find(std::string_view clip) {
-        std::string path = "Sound/";
-        path += clip;
-        return audio().clip(path);
+    std::optional<EffectSoundType> kind_of(std::string_view clip) {
+        auto kind = EffectSoundTypeByName(clip);
+        if (!kind && told_.emplace(clip).second) eng::log_error("sound: no sound kind " + std::string(clip));
+        return kind;
     }
-
-    std::map<std::string, std::vector<eng::Voice>, std::less<>> loops_;
-    eng::Voice music_;
+    std::set<std::string, std::less<>> told_;
 };
 
 std::unique_ptr<Sound>& installed() {
