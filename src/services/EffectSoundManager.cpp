@@ -87,6 +87,20 @@ const std::string* EffectSoundManager::clip_of(EffectSoundType t) const {
     return it == EffectSoundDic.end() ? nullptr : &it->second.audioClip;
 }
 
+std::vector<EffectSoundType> EffectSoundManager::Looping() const {
+    std::vector<EffectSoundType> out;
+    for (const LiveSource& e : audioAource)
+        if (const eng::AudioSource* s = e.source.get(); s && !s->removed() && s->loop && s->is_playing())
+            out.push_back(e.kind);
+    return out;
+}
+
+bool EffectSoundManager::MusicCueLooping() const {
+    for (EffectSoundType t : Looping())
+        if (EffectSoundTypeName(t).starts_with("MUSIC")) return true;
+    return false;
+}
+
 void EffectSoundManager::PlayMusic(EffectSoundType SoundType, int type, bool is_playLoop) {
     build_dictionary(); // a play may come before this manager's first frame
     const std::string* clip = clip_of(SoundType);

@@ -75,6 +75,10 @@ public:
 
     // The clip resource of a kind; null when the list has none.
     const std::string* clip_of(EffectSoundType t) const;
+    // A music cue (a MUSIC kind) loops now: the background track stays held under it.
+    bool MusicCueLooping() const;
+    // The kinds looping now, oldest first.
+    std::vector<EffectSoundType> Looping() const;
 
     void awake() override;
     void start() override;

@@ -119,7 +119,10 @@ protected:
         if (auto* m = EffectSoundManager::_EffectSoundManager; m && kind) m->StopAudioSound(*kind);
     }
     void on_start_music(std::string_view clip) override {
-        if (auto* b = BackGroundMusic::_instence) b->PlayTrack(std::string(clip));
+        auto* b = BackGroundMusic::_instence;
+        if (!b) return;
+        b->PlayTrack(std::string(clip));
+        if (cue_holds_track()) b->PauseMusic();
     }
     void on_stop_music() override {
         if (auto* b = BackGroundMusic::_instence) b->StopMusic();
@@ -128,7 +131,9 @@ protected:
         auto* b = BackGroundMusic::_instence;
         if (!b) return;
         if (paused) b->PauseMusic();
-        else if (b->Paused()) b->PlayOnMusic(); // a stopped track stays stopped
+        // a stopped track stays stopped, and one under a looping music cue stays held: a war
+        // ship that leaves while the victory loop plays must not bring the track in under it
+        else if (b->Paused() && !cue_holds_track()) b->PlayOnMusic();
     }
     void on_set_volume(AudioGroup, float) override {
         if (auto* m = EffectSoundManager::_EffectSoundManager) m->UpdateSound();
@@ -143,6 +148,10 @@ protected:
     void on_engine_reset() override { told_.clear(); }
 
 private:
+    static bool cue_holds_track() {
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        return m && m->MusicCueLooping();
+    }
     std::optional<EffectSoundType> kind_of(std::string_view clip) {
         auto kind = EffectSoundTypeByName(clip);
         if (!kind && told_.emplace(clip).second) eng::log_error("sound: no sound kind " + std::string(clip));

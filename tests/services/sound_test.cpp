@@ -169,9 +169,10 @@ TEST_F(SoundTest, SilentSourcesAreSweptOneAtATimeAndLoopsStayUntilStopped) {
     sound().play("EFFECTBUTTONONE");
     sound().play("EFFECTBUTTONONE");
     EXPECT_EQ(live_sources(), 3);
-    // the 30 ms clips end on the mixer's thread; each sweep removes at most one
+    // the 30 ms clips end on the mixer's thread (no frame runs, so no sweep); a sweep removes
+    // at most one
     ASSERT_TRUE(wait_for([&] {
-        frame();
+        audio().drain();
         return audio().playing_count() == 2;
     }));
     EXPECT_EQ(manager->audioAource.size(), 3u);
@@ -234,7 +235,8 @@ TEST_F(SoundTest, TheTrackIsHeldByCuesAndByTheBackgroundApart) {
         {"held twice", [] { sound().pause_music(true); }, false, 1},
         {"app to the background", [] { eng::world().set_background(true); }, false, 2},
         {"back in front: the track stays held", [] { eng::world().set_background(false); }, false, 1},
-        {"the cue is over", [] { sound().pause_music(false); }, true, 0},
+        {"a resume under a looping music cue", [] { sound().pause_music(false); }, false, 1},
+        {"the cue is over", [] { sound().stop("MUSICOCCUPY"); sound().pause_music(false); }, true, 0},
         {"resumed twice", [] { sound().pause_music(false); }, true, 0},
         {"stopped", [] { sound().stop_music(); }, false, 0},
         {"a stopped track is not started by a resume", [] { sound().pause_music(false); }, false, 0},
@@ -246,10 +248,10 @@ TEST_F(SoundTest, TheTrackIsHeldByCuesAndByTheBackgroundApart) {
         EXPECT_EQ(paused(), s.paused) << s.what;
     }
     sound().start_music("long"); // the same track playing: it goes on
-    EXPECT_EQ(audio().playing_count(), 2);
+    EXPECT_EQ(audio().playing_count(), 1);
     sound().start_music("tone"); // another one replaces it
     EXPECT_EQ(track_source()->clip, "Sound/tone");
-    EXPECT_EQ(audio().playing_count(), 2);
+    EXPECT_EQ(audio().playing_count(), 1);
 }
 
 TEST_F(SoundTest, AnEngineResetStartsTheCountsAgain) {
