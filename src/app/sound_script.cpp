@@ -1,6 +1,7 @@
 // Scripted runs: "T volume music|effect VALUE" moves a settings slider (stores the volume and
-// what sounds now follows); the report tells which sound kinds were asked for and how often,
-// the volumes, and what still sounds at the end.
+// what sounds now follows); with --debug, "T sound KIND [loop]" and "T sound-stop KIND" sound a
+// kind whose screen is not built yet as its caller would. The report tells which sound kinds
+// were asked for and how often, the volumes, and what still sounds at the end.
 #include <cmath>
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,28 @@ namespace {
                        eng::log("volume " + a.args[0] + " set to " + a.args[1]);
                    },
                    "T volume music|effect VALUE"});
+    auto kind_arg = [](const std::vector<std::string>& a, std::string* why) {
+        if (EffectSoundTypeByName(a[0]).value_or(EffectSoundType::None) == EffectSoundType::None) {
+            *why = a[0] + " is no sound kind";
+            return false;
+        }
+        if (a.size() > 1 && a[1] != "loop") {
+            *why = "sound takes a kind and, for a looping cue, loop";
+            return false;
+        }
+        return true;
+    };
+    diag::register_script_action("sound", {1, 2, true, kind_arg,
+                                            [](const diag::ScriptAction& a, diag::ScriptHost&) {
+                                                if (a.args.size() > 1) services::sound().play_loop(a.args[0]);
+                                                else services::sound().play(a.args[0]);
+                                            },
+                                            "T sound KIND [loop]"});
+    diag::register_script_action("sound-stop", {1, 1, true, kind_arg,
+                                                 [](const diag::ScriptAction& a, diag::ScriptHost&) {
+                                                     services::sound().stop(a.args[0]);
+                                                 },
+                                                 "T sound-stop KIND"});
     diag::add_report_field("sounds_played", [] {
         nlohmann::json by_kind = nlohmann::json::object();
         for (const auto& [name, n] : services::sound().plays()) by_kind[name] = n;
