@@ -110,9 +110,14 @@ protected:
     void on_play(std::string_view clip, AudioGroup group, bool loop) override {
         auto kind = kind_of(clip);
         if (!kind) return;
-        if (auto* m = EffectSoundManager::_EffectSoundManager)
-            m->PlayMusic(*kind, group == AudioGroup::Music ? EffectSoundManager::kMusicChannel
-                                                           : EffectSoundManager::kEffectChannel, loop);
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        if (!m) return;
+        m->PlayMusic(*kind, group == AudioGroup::Music ? EffectSoundManager::kMusicChannel
+                                                       : EffectSoundManager::kEffectChannel, loop);
+        // a jingle on the music group holds the track for its length of game time, so that
+        // nothing but the call its caller schedules for the jingle's end brings the track back
+        if (group == AudioGroup::Music && !loop && EffectSoundTypeName(*kind).starts_with("MUSIC"))
+            cue_until_ = std::max(cue_until_, eng::world().clock.time + on_length(clip));
     }
     void on_stop(std::string_view clip) override {
         auto kind = kind_of(clip);
@@ -131,8 +136,8 @@ protected:
         auto* b = BackGroundMusic::_instence;
         if (!b) return;
         if (paused) b->PauseMusic();
-        // a stopped track stays stopped, and one under a looping music cue stays held: a war
-        // ship that leaves while the victory loop plays must not bring the track in under it
+        // a stopped track stays stopped, and one under a music cue stays held: a war ship that
+        // leaves while the victory loop or the new-planet jingle plays must not bring it in under it
         else if (b->Paused() && !cue_holds_track()) b->PlayOnMusic();
     }
     void on_set_volume(AudioGroup, float) override {
@@ -145,12 +150,16 @@ protected:
         const eng::AudioClip* c = path ? eng::world().audio().clip(*path) : nullptr;
         return c ? c->seconds() : 0.0;
     }
-    void on_engine_reset() override { told_.clear(); }
+    void on_engine_reset() override {
+        told_.clear();
+        cue_until_ = 0.0;
+    }
 
 private:
-    static bool cue_holds_track() {
+    bool cue_holds_track() const {
         auto* m = EffectSoundManager::_EffectSoundManager;
-        return m && m->MusicCueLooping();
+        // the slack of the engine's timers: the call due at the jingle's end is not held
+        return (m && m->MusicCueLooping()) || eng::world().clock.time < cue_until_ - 1e-3;
     }
     std::optional<EffectSoundType> kind_of(std::string_view clip) {
         auto kind = EffectSoundTypeByName(clip);
@@ -158,6 +167,7 @@ private:
         return kind;
     }
     std::set<std::string, std::less<>> told_;
+    double cue_until_ = 0.0; // game time
 };
 
 std::unique_ptr<Sound>& installed() {

@@ -227,10 +227,10 @@ void SuccessScreen::CloseNextPlane() {
     is_Settlement = false;
     success_open = false;
     services::sound().play("EFFECTBUTTONTWO");
-    // staying on: the victory loop ends and the track comes back, unless the new-planet jingle
-    // (the last planet's way here) holds it still
+    // staying on: the victory loop ends and the track comes back (after the new-planet jingle,
+    // the last planet's way here)
     services::sound().stop("MUSICOCCUPY");
-    if (auto* ui = UIManagerData::Instence; !ui || !ui->is_invoking("PlayBackMusic")) services::sound().pause_music(false);
+    services::sound().pause_music(false);
     hide_screen();
     play_canvas("None", 2);
     play_canvas("EnterMainLevel", 0);

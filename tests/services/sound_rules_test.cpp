@@ -1,6 +1,6 @@
 // The background track and the music cues over the whole main scene on the mixer (dummy
 // driver): a war ship holds the track with its own loop, the fallen planet's victory loop holds
-// it and outlasts the war ship, the next planet's jingle holds it for the jingle's length, and
+// it, the next planet's jingle holds it for the jingle's length whatever asks for it earlier, and
 // staying on the planet ends the victory loop.
 #include <gtest/gtest.h>
 
@@ -55,12 +55,17 @@ protected:
                 return true;
         return false;
     }
-    static void kill_warships() {
+    static int kill_warships() {
         eng::Node* parent = eng::world().find("AirShip_Parent");
         std::vector<AirShipView*> views;
         parent->get_components_in_children(views);
+        int n = 0;
         for (AirShipView* v : views)
-            if (v->is_warship() && !v->is_over) v->changeBloodNum(-1e12f, 2, v->node().position(), false);
+            if (v->is_warship() && !v->is_over) {
+                v->changeBloodNum(-1e12f, 2, v->node().position(), false);
+                ++n;
+            }
+        return n;
     }
     static void destroy_planet() {
         auto* player = PlayerDataManager::_instance;
@@ -85,7 +90,7 @@ TEST_F(SoundRules, AWarShipAndTheFallenPlanetHoldTheTrackAndTheNextPlanetsJingle
     auto* ui = ::SuccessScreen::_instance;
     std::vector<Step> steps = {
         {"a war ship comes", [] { AirShipController::_instance->CreateWarShip(); }, "held", "MUSICBIGWARPSHIP"},
-        {"and is shot down", [] { kill_warships(); }, "playing", ""},
+        {"and is shot down", [] { EXPECT_EQ(kill_warships(), 1); }, "playing", ""},
         {"another one", [] { AirShipController::_instance->CreateWarShip(); }, "held", "MUSICBIGWARPSHIP"},
         {"the planet falls: the war ship's cue ends, the victory loop follows the screen",
          [&] {
@@ -93,13 +98,13 @@ TEST_F(SoundRules, AWarShipAndTheFallenPlanetHoldTheTrackAndTheNextPlanetsJingle
              run_seconds(0.5);
          },
          "held", "MUSICOCCUPY"},
-        {"the war ship dies under the victory loop: the track stays held", [] { kill_warships(); }, "held",
-         "MUSICOCCUPY"},
         {"next planet: the jingle on the music channel, the track still held",
          [&] {
              ui->NextPlanet();
              EXPECT_TRUE(music_cue_sounding(EffectSoundType::MUSICNEWSTAR));
          },
+         "held", ""},
+        {"a resume under the jingle (a war ship of the new planet's leaving)", [] { services::sound().pause_music(false); },
          "held", ""},
         {"most of the jingle later", [&] { run_seconds(jingle - 0.3); }, "held", ""},
         {"after the jingle", [&] { run_seconds(0.6); }, "playing", ""},

@@ -20,12 +20,13 @@ protected:
     void SetUp() override {
         AudioFixture::SetUp();
         services::install_sound(services::make_mixer_sound());
+        write_asset("Sound/garbled.ogg", "OggS and then nothing a decoder could use");
         ASSERT_TRUE(eng::world().add_scene_text(R"(<scene>
           <node name="SoundManager">
             <c type="EffectSoundManager" backGroundMusic="./BackGroundMusic"
                effectAudioStuct="EFFECTGETGOLD Sound/tone; EFFECTBUTTONONE Sound/blip;
                                  MUSICOCCUPY Sound/long; MUSICBIGWARPSHIP Sound/long; MUSICNEWSTAR Sound/tone;
-                                 EFFECTGETDIMEMDE Sound/absent"/>
+                                 EFFECTGETDIMEMDE Sound/absent; EFFECTBOXOPEN Sound/garbled"/>
             <node name="BackGroundMusic">
               <c type="AudioSource" group="music" loop="true"/>
               <c type="BackGroundMusic" music="long"/>
@@ -99,6 +100,7 @@ TEST_F(SoundTest, BadNamesAndMissingClipsAreSilentWithOneLineEachAndChangeNothin
     frame();
     for (int i = 0; i < 3; ++i) {
         sound().play("EFFECTGETDIMEMDE"); // listed, but its file is missing
+        sound().play("EFFECTBOXOPEN");    // listed, but its file is no sound
         sound().play("EFFECTUPGRADE");    // a kind the list leaves out
         sound().play("NOSUCHSOUND");      // no kind at all
     }
@@ -106,9 +108,10 @@ TEST_F(SoundTest, BadNamesAndMissingClipsAreSilentWithOneLineEachAndChangeNothin
     sound().stop("EFFECTGETDIMEMDE");
     sound().stop("NOSUCHSOUND");
     EXPECT_EQ(count_lines("error: audio: no clip Sound/absent"), 1);
+    EXPECT_EQ(count_containing("error: audio: cannot read Sound/garbled: "), 1);
     EXPECT_EQ(count_lines("error: sound: no clip for EFFECTUPGRADE"), 1);
     EXPECT_EQ(count_lines("error: sound: no sound kind NOSUCHSOUND"), 1);
-    EXPECT_EQ(errors().size(), 3u);
+    EXPECT_EQ(errors().size(), 4u);
     EXPECT_EQ(live_sources(), 0);
     EXPECT_TRUE(manager->audioAource.empty());
     EXPECT_EQ(audio().playing_count(), 1); // the track alone
@@ -252,6 +255,31 @@ TEST_F(SoundTest, TheTrackIsHeldByCuesAndByTheBackgroundApart) {
     sound().start_music("tone"); // another one replaces it
     EXPECT_EQ(track_source()->clip, "Sound/tone");
     EXPECT_EQ(audio().playing_count(), 1);
+}
+
+TEST_F(SoundTest, AJingleOnTheMusicGroupHoldsTheTrackForItsLengthOfGameTime) {
+    frame();
+    sound().play("MUSICNEWSTAR", AudioGroup::Music); // 0.25 s
+    sound().pause_music(true);
+    struct Step {
+        const char* what;
+        double seconds;
+        bool track_playing;
+    } steps[] = {
+        {"a resume at once (a war ship leaving)", 0.0, false},
+        {"within the jingle", 0.2, false},
+        {"at its end", 0.1, true},
+    };
+    for (const Step& s : steps) {
+        run(s.seconds);
+        sound().pause_music(false);
+        EXPECT_EQ(track->Playing(), s.track_playing) << s.what;
+    }
+    // the same kind on the effect group holds nothing
+    sound().play("MUSICNEWSTAR");
+    sound().pause_music(true);
+    sound().pause_music(false);
+    EXPECT_TRUE(track->Playing());
 }
 
 TEST_F(SoundTest, AnEngineResetStartsTheCountsAgain) {
