@@ -45,7 +45,7 @@ namespace {
 
 const char* RandomAutoSound() {
     static const char* names[] = {"EFFECTMISSILEAUTOMATICONE", "EFFECTMISSILEAUTOMATICTWO", "EFFECTMISSILEAUTOMATICTHREE",
-                                  "EFFECTMISSILEAUTOMATICFOUR", "EFFECTMISSILEAUTOMATICFIVE"};
+                                  "EFFECTMISSILEAUTOMATICFOURE", "EFFECTMISSILEAUTOMATICFIVE"};
     return names[eng::world().random.range_int(0, 5)];
 }
 

@@ -1,25 +1,29 @@
 #include "services/sound.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <vector>
+#include <set>
 
 #include "engine/audio/audio.h"
+#include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/signal.h"
 #include "engine/world.h"
+#include "services/BackGroundMusic.h"
+#include "services/EffectSoundManager.h"
 
 namespace services {
 
 // ---------------------------------------------------------------- the front
 
-// Counts and volumes belong to one engine: a reset starts them again, like the voices.
+// Counts belong to one engine: a reset starts them again, like the sounds.
 bool Sound::current() const { return generation_ == eng::world_generation(); }
 
 void Sound::sync() {
     if (current()) return;
     generation_ = eng::world_generation();
     plays_.clear();
-    std::fill(std::begin(volume_), std::end(volume_), 1.0f);
     on_engine_reset();
 }
 
@@ -58,11 +62,22 @@ void Sound::pause_music(bool paused) {
 void Sound::set_volume(AudioGroup group, float volume) {
     sync();
     volume = std::clamp(std::isfinite(volume) ? volume : 0.0f, 0.0f, 1.0f);
-    volume_[static_cast<int>(group)] = volume;
+    char text[32];
+    auto r = std::to_chars(text, text + sizeof text, volume);
+    eng::world().prefs().set_string(volume_key(group), std::string_view(text, size_t(r.ptr - text)));
     on_set_volume(group, volume);
 }
 
-float Sound::volume(AudioGroup group) const { return current() ? volume_[static_cast<int>(group)] : 1.0f; }
+const char* Sound::volume_key(AudioGroup group) { return group == AudioGroup::Music ? "music" : "effect"; }
+
+float Sound::stored_volume(AudioGroup group) {
+    std::string text = eng::world().prefs().get_string(volume_key(group));
+    float v = 0.0f;
+    const char* end = text.data() + text.size();
+    auto r = std::from_chars(text.data(), end, v);
+    if (text.empty() || r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return 0.5f;
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 double Sound::length(std::string_view clip) {
     sync();
@@ -89,61 +104,70 @@ protected:
     double on_length(std::string_view) override { return 0.0; }
 };
 
+// The scene's manager and track do the playing; this only finds them and names the kinds.
 class MixerSound final : public Sound {
 protected:
     void on_play(std::string_view clip, AudioGroup group, bool loop) override {
-        const eng::AudioClip* c = find(clip);
-        if (!c) return;
-        eng::Voice v = audio().play(*c, group, 1.0f, loop);
-        if (!loop || !v) return;
-        auto& list = loops_[std::string(clip)];
-        std::erase_if(list, [this](eng::Voice x) { return !audio().playing(x); });
-        list.push_back(v);
+        auto kind = kind_of(clip);
+        if (!kind) return;
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        if (!m) return;
+        m->PlayMusic(*kind, group == AudioGroup::Music ? EffectSoundManager::kMusicChannel
+                                                       : EffectSoundManager::kEffectChannel, loop);
+        // a jingle on the music group holds the track for its length of game time, so that
+        // nothing but the call its caller schedules for the jingle's end brings the track back
+        if (group == AudioGroup::Music && !loop && EffectSoundTypeName(*kind).starts_with("MUSIC"))
+            cue_until_ = std::max(cue_until_, eng::world().clock.time + on_length(clip));
     }
     void on_stop(std::string_view clip) override {
-        auto it = loops_.find(clip);
-        if (it == loops_.end()) return;
-        auto& list = it->second;
-        while (!list.empty()) {
-            eng::Voice v = list.back();
-            list.pop_back();
-            if (audio().playing(v)) {
-                audio().stop(v);
-                return;
-            }
-        }
+        auto kind = kind_of(clip);
+        if (auto* m = EffectSoundManager::_EffectSoundManager; m && kind) m->StopAudioSound(*kind);
     }
     void on_start_music(std::string_view clip) override {
-        audio().stop(music_);
-        music_ = {};
-        if (const eng::AudioClip* c = find(clip)) music_ = audio().play(*c, AudioGroup::Music, 1.0f, true);
+        auto* b = BackGroundMusic::_instence;
+        if (!b) return;
+        b->PlayTrack(std::string(clip));
+        if (cue_holds_track()) b->PauseMusic();
     }
     void on_stop_music() override {
-        audio().stop(music_);
-        music_ = {};
+        if (auto* b = BackGroundMusic::_instence) b->StopMusic();
     }
-    void on_pause_music(bool paused) override { audio().set_paused(music_, paused); }
-    void on_set_volume(AudioGroup group, float volume) override { audio().set_group_volume(group, volume); }
+    void on_pause_music(bool paused) override {
+        auto* b = BackGroundMusic::_instence;
+        if (!b) return;
+        if (paused) b->PauseMusic();
+        // a stopped track stays stopped, and one under a music cue stays held: a war ship that
+        // leaves while the victory loop or the new-planet jingle plays must not bring it in under it
+        else if (b->Paused() && !cue_holds_track()) b->PlayOnMusic();
+    }
+    void on_set_volume(AudioGroup, float) override {
+        if (auto* m = EffectSoundManager::_EffectSoundManager) m->UpdateSound();
+    }
     double on_length(std::string_view clip) override {
-        const eng::AudioClip* c = find(clip);
+        auto kind = kind_of(clip);
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        const std::string* path = m && kind ? m->clip_of(*kind) : nullptr;
+        const eng::AudioClip* c = path ? eng::world().audio().clip(*path) : nullptr;
         return c ? c->seconds() : 0.0;
     }
     void on_engine_reset() override {
-        loops_.clear();
-        music_ = {};
+        told_.clear();
+        cue_until_ = 0.0;
     }
 
 private:
-    static eng::Audio& audio() { return eng::world().audio(); }
-    // The engine logs a missing path once and remembers it, so a missing clip costs one lookup.
-    static const eng::AudioClip* find(std::string_view clip) {
-        std::string path = "Sound/";
-        path += clip;
-        return audio().clip(path);
+    bool cue_holds_track() const {
+        auto* m = EffectSoundManager::_EffectSoundManager;
+        // the slack of the engine's timers: the call due at the jingle's end is not held
+        return (m && m->MusicCueLooping()) || eng::world().clock.time < cue_until_ - 1e-3;
     }
-
-    std::map<std::string, std::vector<eng::Voice>, std::less<>> loops_;
-    eng::Voice music_;
+    std::optional<EffectSoundType> kind_of(std::string_view clip) {
+        auto kind = EffectSoundTypeByName(clip);
+        if (!kind && told_.emplace(clip).second) eng::log_error("sound: no sound kind " + std::string(clip));
+        return kind;
+    }
+    std::set<std::string, std::less<>> told_;
+    double cue_until_ = 0.0; // game time
 };
 
 std::unique_ptr<Sound>& installed() {

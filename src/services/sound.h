@@ -1,9 +1,10 @@
 #pragma once
-// The one way game code makes a sound. Clips are named by the game's sound kinds; what plays
-// them (the mixer, nothing in a test) is installed below the game.
+// The one way game code makes a sound. Sounds are named by the game's sound kinds
+// ("EFFECTGETGOLD"); what plays them is installed below the game: in the app, the effect-sound
+// manager and the background-music track of the main scene; in tests, a recording stand-in.
 //
 // Game code calls the public operations; an implementation fills in the on_ ones. Every play
-// request is counted by clip name here, whatever is installed, for the run's report.
+// request is counted by name here, whatever is installed, for the run's report.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,12 +30,18 @@ public:
     void stop_music();
     void pause_music(bool paused);
 
-    void set_volume(AudioGroup group, float volume); // 0..1; what plays now follows
-    float volume(AudioGroup group) const;
+    // The settings' sliders: stores the volume (0..1) and what sounds now follows.
+    void set_volume(AudioGroup group, float volume);
+    float volume(AudioGroup group) const { return stored_volume(group); }
     double length(std::string_view clip); // seconds; 0 when there is no such clip
 
-    // play and play_loop requests by clip name since the engine was last reset.
+    // play and play_loop requests by name since the engine was last reset.
     const std::map<std::string, int64_t, std::less<>>& plays() const;
+
+    // The stored volume of a group: the "music" or "effect" preference, 0.5 when it is absent,
+    // empty or not a number.
+    static float stored_volume(AudioGroup group);
+    static const char* volume_key(AudioGroup group);
 
 protected:
     virtual void on_play(std::string_view clip, AudioGroup group, bool loop) = 0;
@@ -42,9 +49,9 @@ protected:
     virtual void on_start_music(std::string_view clip) = 0;
     virtual void on_stop_music() = 0;
     virtual void on_pause_music(bool paused) = 0;
-    virtual void on_set_volume(AudioGroup group, float volume) = 0;
+    virtual void on_set_volume(AudioGroup group, float volume) = 0; // already stored
     virtual double on_length(std::string_view clip) = 0;
-    // The engine was reset since the last call: its voices and clips are gone.
+    // The engine was reset since the last call: its sounds are gone.
     virtual void on_engine_reset() {}
 
 private:
@@ -52,15 +59,15 @@ private:
     bool current() const;
     uint64_t generation_ = 0;
     std::map<std::string, int64_t, std::less<>> plays_;
-    float volume_[eng::kAudioGroups] = {1.0f, 1.0f};
 };
 
 // The installed sound; a silent one until something is installed.
 Sound& sound();
 void install_sound(std::unique_ptr<Sound> s); // null: the silent one again
 
-// Plays "Sound/<clip>" resources through eng::world().audio(); a missing clip is silent, with
-// one log line per name.
+// Plays through the scene's EffectSoundManager (the kinds) and BackGroundMusic (the track) on
+// the engine's mixer; silent while they are not there. A name that is no sound kind is silent,
+// with one log line per name; a kind whose clip is missing, likewise (the engine logs the path).
 std::unique_ptr<Sound> make_mixer_sound();
 
 } // namespace services

@@ -10,6 +10,7 @@
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
+#include "services/sound.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/elements.h"
@@ -88,6 +89,7 @@ void OfflineOffer::OfflineRevenue(int64_t gold) {
 }
 
 void OfflineOffer::ReceiveOfflineGold() {
+    services::sound().play("EFFECTGETGOLD");
     int64_t gold = offered_offline_gold;
     offered_offline_gold = 0;
     if (gold > 0)

@@ -192,10 +192,10 @@ void SuccessScreen::NextPlanet() {
     if (is_change) return;
     is_change = true;
     services::sound().stop("MUSICOCCUPY");
-    services::sound().play("MUSICNEWSTAR");
-    // The background track should wait for the jingle's end, but the sound front cannot tell a
-    // clip's length: it comes back with the jingle rather than staying paused.
-    if (auto* ui = UIManagerData::Instence) ui->PlayBackMusic();
+    services::sound().play("MUSICNEWSTAR", services::AudioGroup::Music);
+    // the track waits for the jingle's end
+    services::sound().pause_music(true);
+    if (auto* ui = UIManagerData::Instence) ui->invoke("PlayBackMusic", services::sound().length("MUSICNEWSTAR"));
     next_planet_screens.emit();
     if (success_is_end) {
         // the last planet has no next one: stay and keep hitting it for gold
@@ -227,6 +227,10 @@ void SuccessScreen::CloseNextPlane() {
     is_Settlement = false;
     success_open = false;
     services::sound().play("EFFECTBUTTONTWO");
+    // staying on: the victory loop ends and the track comes back (after the new-planet jingle,
+    // the last planet's way here)
+    services::sound().stop("MUSICOCCUPY");
+    services::sound().pause_music(false);
     hide_screen();
     play_canvas("None", 2);
     play_canvas("EnterMainLevel", 0);
