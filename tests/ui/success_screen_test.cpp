@@ -18,6 +18,7 @@
 #include "tables/ReadTextConfig.h"
 #include "ui/HudCounters.h"
 #include "ui/SuccessScreen.h"
+#include "ui/MainWindow_UI.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -201,36 +202,34 @@ TEST_F(SuccessScreen, TheOkButtonsPressFiresNoMissile) {
     EXPECT_GT(diag::report_counter("missiles_launched"), shots);
 }
 
-// Closing the screen with its X leaves a button on the HUD that brings it back, so the player
-// can move on; the end panel leaves none (there is nowhere to go).
-TEST_F(SuccessScreen, AfterTheXAButtonBringsTheScreenBack) {
+// Closing the screen with its X leaves the main window's next-planet button, so the player can
+// move on; the end panel leaves none (there is nowhere to go).
+TEST_F(SuccessScreen, AfterTheXTheMainWindowsButtonMovesOn) {
     boot();
     std::string next = player->NextPlanetID;
+    auto* mw = MainWindow_UI::_MainWindow_UI;
+    ASSERT_NE(mw, nullptr);
     destroy_planet();
     run_seconds(0.6);
-    EXPECT_FALSE(shown(ui->ReturnButton)) << "not while the screen is up";
+    EXPECT_FALSE(shown(mw->bt_tothePlanet)) << "not while the screen is up";
     eng::ui::PressCheck x = eng::ui::system().check_press(*ui->Close_Button_01);
     ASSERT_TRUE(x.ok()) << x.why;
     tap(x.point);
     run_seconds(0.5);
     ASSERT_FALSE(shown(ui->NextPlanetRoot));
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
-    eng::ui::PressCheck back = eng::ui::system().check_press(*ui->ReturnButton);
-    ASSERT_TRUE(back.ok()) << "a visible way on: " << back.why;
-    EXPECT_EQ(ui->ReturnButton->find_child("Text")->get_component<eng::ui::Text>()->text, "Next Planet");
+    eng::ui::PressCheck on = eng::ui::system().check_press(*mw->bt_tothePlanet);
+    ASSERT_TRUE(on.ok()) << "a visible way on: " << on.why;
+    EXPECT_EQ(mw->bt_tothePlanet->find_child("Text")->get_component<eng::ui::Text>()->text, "Next Planet");
 
-    tap(back.point);
-    run_seconds(0.6);
-    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fallen);
-    EXPECT_TRUE(ui->next_button_shown());
-    EXPECT_FALSE(shown(ui->ReturnButton));
-    tap(eng::ui::system().check_press(*ui->NextButton).point);
+    tap(on.point);
     EXPECT_EQ(player->CurrentPlanetID, next) << "moved on from the planet the player stayed on";
+    EXPECT_FALSE(shown(ui->NextPlanetRoot));
     run_seconds(7.0); // out, made, in
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fighting);
-    EXPECT_FALSE(shown(ui->ReturnButton));
+    EXPECT_FALSE(shown(mw->bt_tothePlanet));
 
-    // the last planet: OK leaves no way back, there is no next planet
+    // the last planet: OK leaves no way on, there is no next planet
     eng::reset_world();
     eng::world().set_screen_size(540, 960);
     eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060");
@@ -240,7 +239,7 @@ TEST_F(SuccessScreen, AfterTheXAButtonBringsTheScreenBack) {
     ui->Close_Button_02->get_component<eng::ui::Button>()->click();
     run_seconds(0.5);
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
-    EXPECT_FALSE(shown(ui->ReturnButton));
+    EXPECT_FALSE(shown(MainWindow_UI::_MainWindow_UI->bt_tothePlanet));
 }
 
 // Window-pixel rect of a caption's laid-out text inside its box.
