@@ -136,6 +136,15 @@ void MainWindow_UI::start() {
 
 void MainWindow_UI::update(float) {
     UpdateHint();
+    // a skill bought anywhere (the upgrade screen, a reward, a debug action) gets its slot
+    if (auto* m = ReadSkillManage::_instance; m && m->loaded()) {
+        int unlocked = 0;
+        for (const auto& r : m->_skill_data) unlocked += r._level > 0 ? 1 : 0;
+        if (unlocked != unlocked_seen_) {
+            if (unlocked > unlocked_seen_ && unlocked_seen_ >= 0) SkillIsLook();
+            unlocked_seen_ = unlocked;
+        }
+    }
     // the next-planet button: for a player who stayed on a fallen planet that has a next one
     auto* cycle = PlanetCycle::_instance;
     bool kept = cycle && cycle->phase() == PlanetCycle::Phase::Kept && !cycle->is_end();

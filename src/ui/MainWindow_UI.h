@@ -90,6 +90,7 @@ private:
     eng::Node* SlotNode(SkillButton slot) const;
     void play_hint(const char* state, int layer);
     bool showtime_overlay_running_ = false;
+    int unlocked_seen_ = -1; // skills above level 0 at the last frame
 };
 
 // Wires the main window's buttons to their handlers and starts the slots' recharge displays.

@@ -91,9 +91,13 @@ void set_pressable(const eng::Ref<eng::Node>& n, bool on) {
     if (eng::Node* p = n.get())
         if (auto* b = p->get_component<eng::ui::Button>()) b->set_interactable(on);
 }
+// A cell or tab may still be hidden (its animator not started) when it is refreshed.
 void play(eng::Node* n, const char* state, int layer) {
     if (!n) return;
-    if (auto* a = n->get_component<eng::ui::Animator>()) a->play(state, layer);
+    auto* a = n->get_component<eng::ui::Animator>();
+    if (!a) return;
+    if (!a->controller_data() && !a->controller.empty()) a->set_controller(a->controller);
+    a->play(state, layer);
 }
 // Cells are cloned from the first one at local zero; the list's layout places them.
 eng::Node* clone_cell(eng::Node& first, eng::Node* parent) {
