@@ -433,20 +433,9 @@ void AddListener::start() {
     auto* m = node().get_component<MainWindow_UI>();
     if (!m) m = MainWindow_UI::_MainWindow_UI;
     if (!m) return;
-    for (const auto& s : kSlots) {
-        eng::Node* slot = nullptr;
-        switch (s.slot) {
-        case SB::HEAVYBOMB: slot = m->bg_heavyBomb.get(); break;
-        case SB::METEORSHOWER: slot = m->bg_meteorShower.get(); break;
-        case SB::WEAPON: slot = m->bg_weaponSkill.get(); break;
-        case SB::NUCLEARBOMB: slot = m->bg_nuclearBombSkill.get(); break;
-        case SB::SNAP: slot = m->bg_snapSkill.get(); break;
-        case SB::POINTATTACK: slot = m->bg_twoPolesSkill.get(); break;
-        case SB::SHOWTIME: slot = m->bg_superSkill.get(); break;
-        }
-        if (slot && slot->child_count())
+    for (const auto& s : kSlots)
+        if (eng::Node* slot = m->SlotNode(s.slot); slot && slot->child_count())
             ui_elements::on_click(slot->child(0)->ref(), *m, [m, sb = s.slot] { m->UseSkillSlot(sb); });
-    }
     ui_elements::on_click(m->bt_tothePlanet, *m, [m] { m->onToThePlanet(); });
     ui_elements::on_click(m->bt_upGradeLayer, *m, [m] { m->onUpGradeLayer(); });
     ui_elements::on_click(m->bt_menu, *m, [m] { m->onMenu(); });
@@ -456,8 +445,7 @@ void AddListener::start() {
         ui_elements::on_click(s->bt_skills, *m, [m] { m->onskills(); });
         ui_elements::on_click(s->bt_missile, *m, [m] { m->onmissile(); });
     }
-    // bar order of the displays: heavy bomb, rain, laser, nuclear bomb, snap, two poles, show-time
-    for (auto* r : {&m->bg_heavyBomb, &m->bg_meteorShower, &m->bg_weaponSkill, &m->bg_nuclearBombSkill, &m->bg_snapSkill,
-                    &m->bg_twoPolesSkill, &m->bg_superSkill})
-        if (eng::Node* n = r->get()) m->StartRecharge(*n);
+    // the displays in slot order: heavy bomb, rain, laser, nuclear bomb, snap, two poles, show-time
+    for (const auto& s : kSlots)
+        if (eng::Node* n = m->SlotNode(s.slot)) m->StartRecharge(*n);
 }

@@ -58,6 +58,7 @@ public:
     void UnlookSnapSkill(SkillButton slot);
     void SkillLayOut();
     void UseSkillSlot(SkillButton slot); // the skill handlers
+    eng::Node* SlotNode(SkillButton slot) const;
     void StartRecharge(eng::Node& slot);
     void SetNewPriceShow(bool on);
     void ChangeSkillButton(bool is_up);
@@ -87,7 +88,6 @@ public:
 private:
     eng::Routine UsingSkill(eng::Ref<eng::Node> slot);
     eng::Routine onRemoveCDSkillUsing(eng::Ref<eng::Node> slot);
-    eng::Node* SlotNode(SkillButton slot) const;
     void play_hint(const char* state, int layer);
     bool showtime_overlay_running_ = false;
     int unlocked_seen_ = -1; // skills above level 0 at the last frame

@@ -109,6 +109,14 @@ eng::Node* clone_cell(eng::Node& first, eng::Node* parent) {
     }
     return c;
 }
+// Clones the list's first cell until the list holds `want`; cells are only ever added.
+void grow(std::vector<eng::Ref<eng::Node>>& list, const eng::Ref<eng::Node>& first, const eng::Ref<eng::Node>& parent,
+          size_t want) {
+    if (!first.get()) return;
+    while (list.size() < want)
+        if (eng::Node* c = clone_cell(*first.get(), parent.get())) list.push_back(c->ref());
+        else break;
+}
 int passed_planets() {
     auto* p = LoadPassedPlanetRecord::_instance;
     return p ? int(p->passedPlanetList.size()) : 0;
@@ -411,9 +419,7 @@ void SkillsLayer::Build() {
     if (skillsViewList.empty() && skillsView.get()) skillsViewList.push_back(skillsView);
     if (missileViewList.empty() && missileView.get()) missileViewList.push_back(missileView);
     AddOverlordCells();
-    while (skillsView.get() && int(skillsViewList.size()) < DataStruct::Skill_Type_Max)
-        if (eng::Node* c = clone_cell(*skillsView.get(), skillsView_parent.get())) skillsViewList.push_back(c->ref());
-        else break;
+    grow(skillsViewList, skillsView, skillsView_parent, DataStruct::Skill_Type_Max);
     AddMissile();
     is_unlock = true;
     switchLayer(1);
@@ -421,20 +427,14 @@ void SkillsLayer::Build() {
 
 void SkillsLayer::AddOverlordCells() {
     auto* o = OverlordDataManage::_instance;
-    if (!o || !overlordView.get()) return;
-    size_t want = o->GetAllOverLordData().size();
-    while (overlordViewList.size() < want)
-        if (eng::Node* c = clone_cell(*overlordView.get(), overlordView_parent.get())) overlordViewList.push_back(c->ref());
-        else break;
+    if (o) grow(overlordViewList, overlordView, overlordView_parent, o->GetAllOverLordData().size());
 }
 
 void SkillsLayer::AddMissile() {
     auto* u = UnlockDFManager::_instance;
-    if (!u || !missileView.get()) return;
+    if (!u) return;
     size_t want = u->GetAllDFData().size();
-    while (missileViewList.size() < want)
-        if (eng::Node* c = clone_cell(*missileView.get(), missileView_parent.get())) missileViewList.push_back(c->ref());
-        else break;
+    grow(missileViewList, missileView, missileView_parent, want);
     // a list with no missile yet shows no empty cell
     if (eng::Node* first = missileView.get(); first && want == 0) first->set_active(false);
 }

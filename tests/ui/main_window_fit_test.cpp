@@ -3,8 +3,13 @@
 // and every caption fits its box (no text runs out of its button or cell).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
+
+#include <pugixml.hpp>
 
 #include "captions.h"
 #include "engine/device.h"
@@ -108,6 +113,35 @@ TEST_F(MainWindowFit, CaptionsFitInEveryLanguage) {
             expect_captions_fit(*eng::world().find_path("MainWindow/BottomBar"), what);
             check_tabs(s, what);
         }
+}
+
+} // namespace
+
+namespace {
+
+// Every picture the cells ask for by a table's IDs is shipped, as the generator makes it.
+TEST(MainWindowArt, EveryProjectAndMissileHasItsPicture) {
+    std::string cmd = std::string("python3 '") + ORBIT_SOURCE_ASSETS + "/../tools/gen_main_art.py' --check";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/gen_main_art.py and commit its output";
+    namespace fs = std::filesystem;
+    const fs::path assets = ORBIT_SOURCE_ASSETS;
+    auto ids = [&](const char* table, const char* attr) {
+        std::set<std::string> out;
+        pugi::xml_document doc;
+        EXPECT_TRUE(doc.load_file((assets / "Xml" / table).c_str())) << table;
+        for (auto item : doc.select_nodes("//item")) out.insert(item.node().attribute(attr).value());
+        return out;
+    };
+    auto projects = ids("霸主选项表.xml", "ID");
+    auto missiles = ids("导弹表.xml", "Key");
+    ASSERT_FALSE(projects.empty());
+    ASSERT_FALSE(missiles.empty());
+    for (const auto& id : projects) EXPECT_TRUE(fs::exists(assets / "TreasureBox_UI/UpOverloadIcon" / (id + ".svg"))) << id;
+    EXPECT_TRUE(fs::exists(assets / "TreasureBox_UI/UpOverloadIcon/1000.svg")) << "the overlord level itself";
+    for (const auto& key : missiles) EXPECT_TRUE(fs::exists(assets / "TreasureBox_UI/Missile" / (key + ".svg"))) << key;
+    for (int t = 1; t <= DataStruct::Skill_Type_Max; ++t)
+        for (const char* suffix : {"", "_lock"})
+            EXPECT_TRUE(fs::exists(assets / "UI/Main" / ("skill_" + std::to_string(t) + suffix + ".svg"))) << t << suffix;
 }
 
 } // namespace
