@@ -14,6 +14,7 @@
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
+#include "progression/GalaxyMapManage.h"
 #include "progression/OverlordDataManage.h"
 #include "skills/ReadSkillManage.h"
 #include "tables/LoadPassedPlanetRecord.h"
@@ -112,6 +113,10 @@ TEST_F(MainWindow, OneSlotPerUnlockedSkillInBarOrder) {
     EXPECT_EQ(mw->UnlookSkillList[2].get(), mw->bg_nuclearBombSkill.get());
     // show-time is unlocked from the start but waits for three collected planets
     EXPECT_FALSE(shown(mw->bg_superSkill.get()));
+    GalaxyMapManage::_instance->_save_data.GalaxyMapNumber = 3;
+    mw->SkillIsLook();
+    EXPECT_TRUE(shown(mw->bg_superSkill.get())) << "more than two collected";
+    EXPECT_EQ(slot_xs(), std::vector<float>({-147.0f, -49.0f, 49.0f, 147.0f}));
     mw->LookAllSkill();
     mw->SkillLayOut();
     EXPECT_TRUE(mw->UnlookSkillList.empty());
