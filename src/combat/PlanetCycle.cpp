@@ -94,9 +94,11 @@ void PlanetCycle::HitWhileFallen() {
 }
 
 bool PlanetCycle::MoveOn() {
-    if (phase_ != Phase::Fallen || is_end_) return false;
+    if ((phase_ != Phase::Fallen && phase_ != Phase::Kept) || is_end_) return false;
     auto* planet = PlanetView::_Instance;
     if (!planet) return false;
+    // from staying, combat stops as at the fall before the planet leaves
+    if (phase_ == Phase::Kept) planet->StopAllDFAS();
     phase_ = Phase::Leaving;
     leaving.emit();
     planet->ChangePlant();

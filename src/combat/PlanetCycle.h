@@ -7,7 +7,7 @@
 //   Fighting --killing hit--> Fallen --next pressed--> Leaving --old planet gone--> Arriving
 //      ^                        |                                                      |
 //      |                        +--stay pressed--> Kept (hits pay, the people stay)    |
-//      |                        ^--------reopened-------'                              |
+//      |                        ^--------reopened-------'  --next pressed--> Leaving  |
 //      +--------------------------------- arrived ------------------------------------+
 //
 // One per battle scene, on the planet factory's object.
@@ -57,7 +57,8 @@ public:
     void Restore(PlanetView& planet);
     // A hit on the fallen planet.
     void HitWhileFallen();
-    // The next-planet button. False when there is nothing to move on from.
+    // The next-planet button (the success screen's, or the main window's after staying). False
+    // when there is nothing to move on from.
     bool MoveOn();
     // The old planet has left the screen and the next one has been made.
     void PlanetMade(eng::Node& body);

@@ -7,8 +7,9 @@
 #include "engine/registry.h"
 #include "engine/render_components.h"
 #include "engine/world.h"
-#include "skills/ReadSkillManage.h"
 #include "skills/SkillUse.h"
+#include "engine/ui/controls.h"
+#include "ui/MainWindow_UI.h"
 
 static eng::TypeBuilder<DesktopKeys> reg("DesktopKeys", [](auto& t) { t.order(StartOrder::HudElements); });
 
@@ -26,12 +27,17 @@ eng::vec2 DesktopKeys::PlanetPoint() {
 }
 
 int DesktopKeys::SkillOfSlot(int n) {
-    auto* manage = ReadSkillManage::_instance;
-    if (!manage || n < 1) return 0;
-    int slot = 0;
-    for (const auto& [type, level] : manage->GetALlSkillData())
-        if (level >= 1 && ++slot == n) return int(type);
+    if (eng::Node* slot = SlotNode(n)) return int(MainWindow_UI::SkillOfSlotName(slot->name));
     return 0;
+}
+
+eng::Node* DesktopKeys::SlotNode(int n) {
+    auto* main = MainWindow_UI::_MainWindow_UI;
+    if (!main || n < 1) return nullptr;
+    int at = 0;
+    for (const auto& r : main->UnlookSkillList) // the bar's slots, left to right
+        if (eng::Node* slot = r.get(); slot && slot->active_in_hierarchy() && ++at == n) return slot;
+    return nullptr;
 }
 
 void DesktopKeys::update(float) {
@@ -52,7 +58,13 @@ void DesktopKeys::update(float) {
                 w.queue_gui_event({eng::GuiEvent::Type::Press, at_});
                 break;
             }
+    // a number presses its slot as a finger would: nothing while the skill recharges
     for (int n = 1; n <= DataStruct::Skill_Type_Max; ++n)
         if (in.key_pressed(std::to_string(n)))
-            if (int type = SkillOfSlot(n)) skills::UseSkill(DataStruct::Skill_Type(type));
+            if (eng::Node* slot = SlotNode(n)) {
+                // the slot's button is its first child (the picture and the recharge ring beside it)
+                eng::Node* face = slot->child(0);
+                auto* b = face ? face->get_component<eng::ui::Button>() : nullptr;
+                if (b && b->is_interactable()) b->click();
+            }
 }

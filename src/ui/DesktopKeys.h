@@ -7,13 +7,18 @@
 #include "engine/component.h"
 #include "engine/math.h"
 
+namespace eng {
+class Node;
+}
+
 class DesktopKeys : public eng::Component {
 public:
     void update(float dt) override;
 
     // Where a key's tap lands: the planet's centre on the window, or the window's centre.
     static eng::vec2 PlanetPoint();
-    // The skill of slot n (1 first), by the skill bar's order; 0 when the slot is empty.
+    // The skill bar's slot n (1 first, left to right) and its skill; null / 0 when none shows.
+    static eng::Node* SlotNode(int n);
     static int SkillOfSlot(int n);
 
 private:

@@ -28,7 +28,6 @@ static eng::TypeBuilder<SuccessScreen> reg("SuccessScreen", [](auto& t) {
         .field("OverPlane", &SuccessScreen::OverPlane)
         .field("Close_Button_01", &SuccessScreen::Close_Button_01)
         .field("Close_Button_02", &SuccessScreen::Close_Button_02)
-        .field("ReturnButton", &SuccessScreen::ReturnButton)
         .field("tx_occupy_title", &SuccessScreen::tx_occupy_title)
         .field("tx_occupy_next", &SuccessScreen::tx_occupy_next)
         .field("tx_occupy_end", &SuccessScreen::tx_occupy_end)
@@ -67,11 +66,9 @@ std::string ui_text(const char* id) { return ReadTextConfig::Text(text_ids::kTab
 void SuccessScreen::awake() {
     _instance = this;
     set_active(NextPlanetRoot, false);
-    set_active(ReturnButton, false);
     PlanetCycle::success_wanted.connect(*this, [this](bool is_end) { OpenSuccessWin(is_end); });
     PlanetCycle::arrived.connect(*this, [this] {
         NextPlanet_An();
-        set_active(ReturnButton, false);
         // the next planet's success screen may open again
         is_Settlement = false;
         success_open = false;
@@ -86,7 +83,6 @@ void SuccessScreen::start() {
     ui_elements::on_click(NextButton, *this, [this] { NextPlanet(); });
     ui_elements::on_click(Close_Button_01, *this, [this] { CloseNextPlane(); });
     ui_elements::on_click(Close_Button_02, *this, [this] { CloseNextPlane(); });
-    ui_elements::on_click(ReturnButton, *this, [this] { ReopenSuccessWin(); });
     // closed from outside (the escape key): the same as its X
     ui_elements::on_window_closing(NextPlanetRoot, *this, [this] {
         if (success_open) CloseNextPlane();
@@ -100,8 +96,6 @@ void SuccessScreen::start() {
     set_text(tx_occupy_next, ui_text(ui::main_003));
     set_text(tx_occupy_end, ui_text(ui::occupy_end));
     set_text(tx_comfirm, ui_text(ui::comfirm));
-    if (eng::Node* b = ReturnButton.get())
-        if (auto* t = ui_elements::text_of(b->find_child("Text"))) t->set_text(ui_text(ui::to_next_plant));
     ui_elements::set_localized_sprite(SuccesImage, ui_text(ui::main_002));
 }
 
@@ -136,7 +130,6 @@ void SuccessScreen::OpenSuccessWin(bool is_End) {
     success_open = true;
     is_Settlement = true;
     is_change = false;
-    set_active(ReturnButton, false);
     success_is_end = is_End;
     guide::report(7, NextButton.get());
     start_routine(SuccessAn(is_End), "SuccessAn");
@@ -237,8 +230,6 @@ void SuccessScreen::CloseNextPlane() {
     stop_routine("ShowWinEffect");
     stop_routine("SuccessAn");
     if (auto* cycle = PlanetCycle::_instance) cycle->Stay();
-    // without a way back a newcomer would be left on an empty planet until a restart
-    set_active(ReturnButton, !success_is_end);
 }
 
 void SuccessScreen::ReopenSuccessWin() {

@@ -188,7 +188,7 @@ TEST_F(Launcher, TapOnThePlanetAimsInsideThePickedPoint) {
 }
 
 TEST_F(Launcher, TapOnEmptySpaceStillFiresAtASelfChosenPlanetPoint) {
-    hold({30.0f, 900.0f}, 2);
+    hold({30.0f, 600.0f}, 2); // beside the planet, clear of the main window's buttons
     auto ms = missiles();
     ASSERT_EQ(ms.size(), 1u);
     EXPECT_TRUE(ms[0]->is_target_planet);

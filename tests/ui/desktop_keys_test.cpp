@@ -60,17 +60,25 @@ TEST_F(DesktopKeysTest, NumberKeysPressTheSkillSlotsInTheBarsOrder) {
     EXPECT_EQ(DesktopKeys::SkillOfSlot(1), 0) << "no skill, no slot";
     skills->UpSkillLevel(Skill_Type::NUCLEAR_BOMB);
     skills->UpSkillLevel(Skill_Type::HIGH_EXPLOSIVE_BOMB);
+    run_seconds(0.5); // the bar lays its slots out
+    // the bar's order, left to right, whatever order they were bought in
     EXPECT_EQ(DesktopKeys::SkillOfSlot(1), int(Skill_Type::HIGH_EXPLOSIVE_BOMB));
     EXPECT_EQ(DesktopKeys::SkillOfSlot(2), int(Skill_Type::NUCLEAR_BOMB));
     EXPECT_EQ(DesktopKeys::SkillOfSlot(3), 0);
     EXPECT_EQ(DesktopKeys::SkillOfSlot(0), 0);
+    EXPECT_LT(DesktopKeys::SlotNode(1)->position().x, DesktopKeys::SlotNode(2)->position().x);
 
+    auto used = [&](Skill_Type t) { return skills->PlayerRecord(t)->_start_time != "0"; };
     eng::world().input().key("3"); // an empty slot
-    run_seconds(0.2);
-    EXPECT_EQ(skills->PlayerRecord(Skill_Type::HIGH_EXPLOSIVE_BOMB)->_start_time, "0");
-    EXPECT_EQ(skills->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time, "0");
+    run_seconds(0.3);
+    EXPECT_FALSE(used(Skill_Type::HIGH_EXPLOSIVE_BOMB));
+    EXPECT_FALSE(used(Skill_Type::NUCLEAR_BOMB));
     eng::world().input().key("2");
-    run_seconds(0.2);
-    EXPECT_EQ(skills->PlayerRecord(Skill_Type::HIGH_EXPLOSIVE_BOMB)->_start_time, "0");
-    EXPECT_NE(skills->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time, "0") << "slot 2 fired the nuclear bomb";
+    run_seconds(0.3);
+    EXPECT_FALSE(used(Skill_Type::HIGH_EXPLOSIVE_BOMB));
+    EXPECT_TRUE(used(Skill_Type::NUCLEAR_BOMB)) << "slot 2 fired the nuclear bomb";
+    std::string start = skills->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time;
+    eng::world().input().key("2"); // recharging: the press does nothing
+    run_seconds(0.3);
+    EXPECT_EQ(skills->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time, start);
 }

@@ -13,11 +13,13 @@
 #include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
+#include "captions.h"
 #include "game_fixture.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadTextConfig.h"
 #include "ui/HudCounters.h"
 #include "ui/SuccessScreen.h"
+#include "ui/MainWindow_UI.h"
 #include "ui/UIManagerData.h"
 
 namespace {
@@ -201,36 +203,34 @@ TEST_F(SuccessScreen, TheOkButtonsPressFiresNoMissile) {
     EXPECT_GT(diag::report_counter("missiles_launched"), shots);
 }
 
-// Closing the screen with its X leaves a button on the HUD that brings it back, so the player
-// can move on; the end panel leaves none (there is nowhere to go).
-TEST_F(SuccessScreen, AfterTheXAButtonBringsTheScreenBack) {
+// Closing the screen with its X leaves the main window's next-planet button, so the player can
+// move on; the end panel leaves none (there is nowhere to go).
+TEST_F(SuccessScreen, AfterTheXTheMainWindowsButtonMovesOn) {
     boot();
     std::string next = player->NextPlanetID;
+    auto* mw = MainWindow_UI::_MainWindow_UI;
+    ASSERT_NE(mw, nullptr);
     destroy_planet();
     run_seconds(0.6);
-    EXPECT_FALSE(shown(ui->ReturnButton)) << "not while the screen is up";
+    EXPECT_FALSE(shown(mw->bt_tothePlanet)) << "not while the screen is up";
     eng::ui::PressCheck x = eng::ui::system().check_press(*ui->Close_Button_01);
     ASSERT_TRUE(x.ok()) << x.why;
     tap(x.point);
     run_seconds(0.5);
     ASSERT_FALSE(shown(ui->NextPlanetRoot));
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
-    eng::ui::PressCheck back = eng::ui::system().check_press(*ui->ReturnButton);
-    ASSERT_TRUE(back.ok()) << "a visible way on: " << back.why;
-    EXPECT_EQ(ui->ReturnButton->find_child("Text")->get_component<eng::ui::Text>()->text, "Next Planet");
+    eng::ui::PressCheck on = eng::ui::system().check_press(*mw->bt_tothePlanet);
+    ASSERT_TRUE(on.ok()) << "a visible way on: " << on.why;
+    EXPECT_EQ(mw->bt_tothePlanet->find_child("Text")->get_component<eng::ui::Text>()->text, "Next Planet");
 
-    tap(back.point);
-    run_seconds(0.6);
-    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fallen);
-    EXPECT_TRUE(ui->next_button_shown());
-    EXPECT_FALSE(shown(ui->ReturnButton));
-    tap(eng::ui::system().check_press(*ui->NextButton).point);
+    tap(on.point);
     EXPECT_EQ(player->CurrentPlanetID, next) << "moved on from the planet the player stayed on";
+    EXPECT_FALSE(shown(ui->NextPlanetRoot));
     run_seconds(7.0); // out, made, in
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fighting);
-    EXPECT_FALSE(shown(ui->ReturnButton));
+    EXPECT_FALSE(shown(mw->bt_tothePlanet));
 
-    // the last planet: OK leaves no way back, there is no next planet
+    // the last planet: OK leaves no way on, there is no next planet
     eng::reset_world();
     eng::world().set_screen_size(540, 960);
     eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060");
@@ -240,26 +240,11 @@ TEST_F(SuccessScreen, AfterTheXAButtonBringsTheScreenBack) {
     ui->Close_Button_02->get_component<eng::ui::Button>()->click();
     run_seconds(0.5);
     EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
-    EXPECT_FALSE(shown(ui->ReturnButton));
+    EXPECT_FALSE(shown(MainWindow_UI::_MainWindow_UI->bt_tothePlanet));
 }
 
-// Window-pixel rect of a caption's laid-out text inside its box.
-eng::vec4 ink_rect(eng::Node& n) {
-    auto* t = n.get_component<eng::ui::Text>();
-    auto* r = n.get_component<eng::ui::RectTransform>();
-    eng::ui::Canvas* cv = eng::ui::canvas_of(&n);
-    eng::vec4 box = r->pixel_rect();
-    eng::vec2 ink = t->preferred_size() * (cv ? cv->scale_factor() : 1.0f);
-    float x = t->align == 1 ? box.x + (box.z - ink.x) * 0.5f : t->align == 2 ? box.x + box.z - ink.x : box.x;
-    float y = t->valign == 1 ? box.y + (box.w - ink.y) * 0.5f : t->valign == 2 ? box.y + box.w - ink.y : box.y;
-    return eng::vec4(x, y, ink.x, ink.y);
-}
-
-void shown_captions(eng::Node& n, std::vector<eng::Node*>& out) {
-    if (!n.active_self()) return;
-    if (auto* t = n.get_component<eng::ui::Text>(); t && !t->text.empty()) out.push_back(&n);
-    for (size_t i = 0; i < n.child_count(); ++i) shown_captions(*n.child(i), out);
-}
+using orbit_test::ink_rect;
+using orbit_test::shown_captions;
 
 // The screen after a fall and the end panel after the last planet, in every language: no
 // caption is drawn over another.
