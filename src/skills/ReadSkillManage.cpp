@@ -10,6 +10,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/ReadChestManage.h"
 #include "tables/ReadSkillData.h"
 
 using DataStruct::Skill_Type;
@@ -70,6 +71,8 @@ void ReadSkillManage::awake() {
         const auto* row = r && table() ? table()->GetPlayableData(r->_type, r->_level) : nullptr;
         if (row) number = row->Number;
     });
+    // The tutorial reward box raises a skill.
+    ReadChestManage::UpSkillLevel.connect(*this, [this](Skill_Type type) { UpSkillLevel(type); });
 }
 
 void ReadSkillManage::start() { LoadData(); }
