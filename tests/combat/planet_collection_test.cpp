@@ -30,32 +30,13 @@ namespace {
 using DataStruct::Buff_Type;
 
 // The main scene over a save folder of its own, so the collection's file survives a restart.
-class PlanetCollection : public orbit_test::GameFixture {
+class PlanetCollection : public orbit_test::SaveFolderGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "collection-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        folder_ = tmpl;
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        eng::set_data_dir(folder_);
-        RSAEncryption::key = "collection-test-key-0123456789ab"; // test data only
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     // A fresh engine (the save folder stays) with `prefs` stored, then the main scene.
     void boot(const std::vector<std::pair<const char*, std::string>>& prefs = {}) {
-        eng::reset_world().random.reseed(1234);
-        eng::world().set_screen_size(540, 960);
-        ChangePlanet::IsInit = true; // each boot is a program start: the planet gets a look
-        for (const auto& [k, v] : prefs) eng::world().prefs().set_string(k, v);
-        boot_main_scene();
+        restart_main_scene([&] {
+            for (const auto& [k, v] : prefs) eng::world().prefs().set_string(k, v);
+        });
         galaxy = GalaxyMapManage::_instance;
         player = PlayerDataManager::_instance;
         ASSERT_NE(galaxy, nullptr);
@@ -89,7 +70,6 @@ protected:
         return out;
     }
     int rating = 0;
-    std::string folder_, old_data_, old_key_;
 };
 
 TEST_F(PlanetCollection, AFallAddsAFragmentAndANewLookWithItsChest) {

@@ -32,32 +32,15 @@
 
 namespace {
 
-class Chests : public orbit_test::GameFixture {
+class Chests : public orbit_test::SaveFolderGameFixture {
 protected:
     void SetUp() override {
-        GameFixture::SetUp();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "orbit-chests-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        folder_ = tmpl;
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        eng::set_data_dir(folder_);
-        RSAEncryption::key = "chest-test-key-0123456789abcdefg"; // test data only
+        SaveFolderGameFixture::SetUp();
         boot();
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
     }
     // A program start on the same save folder, the wall clock at `wall`.
     void boot(int64_t wall = kT0) {
-        eng::reset_world().random.reseed(1234);
-        eng::world().set_screen_size(540, 960);
-        ChangePlanet::IsInit = true;
-        boot_main_scene();
+        restart_main_scene();
         eng::world().wall.set_now(wall);
         m = ReadChestManage::_instance;
         player = PlayerDataManager::_instance;
@@ -101,7 +84,6 @@ protected:
     static constexpr int64_t kT0 = 1767225600 + 3 * 86400 + 12 * 3600;
     ReadChestManage* m = nullptr;
     PlayerDataManager* player = nullptr;
-    std::string folder_, old_data_, old_key_;
 };
 
 TEST_F(Chests, EveryKindIsGrantedWithWhatItHolds) {
