@@ -88,7 +88,9 @@ void UnlockDFManager::awake() {
     // Chests draw fragments only of kinds below their top level, pay fragments and unlock or
     // level a kind.
     ReadChestManage::IsDFMax.connect(*this, [this](const std::string& key, bool& top) { top = top || IsDFMax(key); });
-    ReadChestManage::IsDFOwned.connect(*this, [this](const std::string& key, bool& owned) { owned = owned || GetDFData(key); });
+    ReadChestManage::OwnedDFLevel.connect(*this, [this](const std::string& key, int& level) {
+        if (auto* c = GetDFData(key)) level = c->CurrentLevel;
+    });
     ReadChestManage::AddDFFragment.connect(*this, [this](const std::string& key, int n) { AddDFFragment(key, n); });
     ReadChestManage::SaveDFData.connect(*this, [this] { SaveData(); });
     ReadChestManage::UpDFLevel.connect(*this, [this](const std::string& key) { UpDFLevel(key); });

@@ -23,7 +23,7 @@ eng::Signal<const ChestData&> ReadChestManage::chest_added;
 eng::Signal<int64_t> ReadChestManage::chest_removed;
 eng::Signal<const ChestData&, const eng::vec3&> ReadChestManage::MoveBoxBegin;
 eng::Signal<const std::string&, bool&> ReadChestManage::IsDFMax;
-eng::Signal<const std::string&, bool&> ReadChestManage::IsDFOwned;
+eng::Signal<const std::string&, int&> ReadChestManage::OwnedDFLevel;
 eng::Signal<const std::string&, int> ReadChestManage::AddDFFragment;
 eng::Signal<> ReadChestManage::SaveDFData;
 eng::Signal<const std::string&> ReadChestManage::UpDFLevel;
@@ -269,13 +269,51 @@ float ReadChestManage::IncomeMultiplier() const {
     return product;
 }
 
+namespace {
+int owned_level(const std::string& key) {
+    int level = 0;
+    ReadChestManage::OwnedDFLevel.emit(key, level);
+    return level;
+}
+
+const DataStruct::DFDataStruct* offered_missile(const ChestData& chest) {
+    const auto* table = ReadDFData::_instance;
+    return table && chest.chest_type == ChestKind::Upgrade ? table->GetData(chest.reward_id) : nullptr;
+}
+} // namespace
+
 bool ReadChestManage::IsFreeUpgrade(const ChestData& chest) const {
-    if (chest.chest_type != ChestKind::Upgrade || !ReadDFData::_instance) return false;
-    const auto* missile = ReadDFData::_instance->GetData(chest.reward_id);
-    if (!missile) return false;
-    bool owned = false;
-    IsDFOwned.emit(missile->Key, owned);
-    return !owned && missile->Diamonds <= 0;
+    const auto* offered = offered_missile(chest);
+    return offered && owned_level(offered->Key) == 0 && offered->Diamonds <= 0;
+}
+
+bool ReadChestManage::UpgradeMissile(int64_t once_id, std::string* why) {
+    auto refuse = [why](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    ChestData* chest = GetChestData(once_id);
+    const auto* offered = chest ? offered_missile(*chest) : nullptr;
+    if (!offered) return refuse("no missile-upgrade chest " + std::to_string(once_id));
+    // A kind not owned yet costs what the offered record says; an owned one its next level.
+    int level = owned_level(offered->Key);
+    const auto* target = level == 0 ? offered : ReadDFData::_instance->GetData(offered->Key, level + 1);
+    if (!target) return refuse("the missile is at its top level");
+    if (chest->IsOverdue() && !IsFreeUpgrade(*chest)) {
+        DeleteChest(once_id);
+        return refuse("the offer has run out");
+    }
+    auto* player = PlayerDataManager::_instance;
+    int64_t price = std::max<int64_t>(target->Diamonds, 0);
+    if (!player || player->Diamond < price) {
+        eng::log("磚石數不足");
+        return refuse("not enough diamonds");
+    }
+    std::string key = offered->Key;
+    if (price > 0) player->ChangeDiamond(-int32_t(price));
+    UpDFLevel.emit(key);
+    DeleteChest(once_id);
+    return true;
 }
 
 void ReadChestManage::RemoveExpired() {

@@ -88,6 +88,11 @@ public:
     // A missile-upgrade offer whose missile is not owned and whose level costs no diamonds: it
     // does not run out.
     bool IsFreeUpgrade(const ChestData& chest) const;
+    // Pays a missile-upgrade offer: the launcher of the offered kind is unlocked (or levelled) for
+    // the diamonds of its next level, and the chest is used up. Refused, with the reason, when the
+    // chest is no upgrade offer, the kind is at its top level, the diamonds do not reach or the
+    // offer has run out (an offer that ran out is removed).
+    bool UpgradeMissile(int64_t once_id, std::string* why);
     // Ends the income chests and upgrade offers that have run out.
     void RemoveExpired();
 
@@ -111,7 +116,8 @@ public:
 
     // ---- asked of and told to the launcher manager and the skills, which sit above us
     static eng::Signal<const std::string&, bool&> IsDFMax;
-    static eng::Signal<const std::string&, bool&> IsDFOwned;
+    // The level of the player's launcher of that kind; left at 0 when there is none.
+    static eng::Signal<const std::string&, int&> OwnedDFLevel;
     static eng::Signal<const std::string&, int> AddDFFragment;
     static eng::Signal<> SaveDFData;
     static eng::Signal<const std::string&> UpDFLevel;

@@ -17,6 +17,7 @@
 #include "combat/ChangePlanet.h"
 #include "combat/PlanetView.h"
 #include "combat/UnlockDFManager.h"
+#include "combat/UnlockDF_28Controller.h"
 #include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/RSAEncryption.h"
@@ -118,7 +119,9 @@ TEST_F(Chests, EveryKindIsGrantedWithWhatItHolds) {
         }
         EXPECT_FLOAT_EQ(chest->reward_multiple, c.multiple);
         EXPECT_EQ(chest->target_time, c.seconds < 0 ? std::string() : at(now() + c.seconds));
-        if (c.kind == ChestKind::Upgrade) EXPECT_TRUE(chest->reward_id == 100101 || chest->reward_id == 100201);
+        if (c.kind == ChestKind::Upgrade) {
+            EXPECT_TRUE(chest->reward_id == 100101 || chest->reward_id == 100201);
+        }
         EXPECT_EQ(lines_with("analytics BoxAppear BoxAppear=Appear"), 1);
         EXPECT_EQ(lines_with(std::string("analytics BoxAnyAppear BoxAnyAppear=") + ReadChestManage::KindLabel(c.kind)), 1);
         EXPECT_EQ(lines_with("SAVE DATA:["), 1);
@@ -419,6 +422,69 @@ TEST_F(Chests, AFallenPlanetGrantsItsUpgradeChestAndTheLooksKeepsake) {
     EXPECT_EQ(m->GetALlChestData().front().chest_ID, over);
     ASSERT_EQ(flown.size(), 2u);
     EXPECT_EQ(flown[0].second, eng::vec3(0.0f));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Chests, AnUpgradeOfferUnlocksOrLevelsItsMissileForDiamonds) {
+    auto* launchers = UnlockDFManager::_instance;
+    auto* table = ReadDFData::_instance;
+    auto level_of = [&](const std::string& key) {
+        const auto* c = launchers->GetDFData(key);
+        return c ? c->CurrentLevel : 0;
+    };
+    // an offer of a kind not owned yet, and one of a kind owned at level 1
+    std::string fresh_key, owned_key;
+    for (const auto& r : table->GetAllData()) {
+        if (r.Level != 1 || launchers->GetDFData(r.Key) || !table->GetData(r.Key, 2)) continue;
+        if (fresh_key.empty()) fresh_key = r.Key;
+        else if (owned_key.empty()) owned_key = r.Key;
+    }
+    ASSERT_FALSE(fresh_key.empty() || owned_key.empty());
+    launchers->UpDFLevel(owned_key);
+    ASSERT_EQ(level_of(owned_key), 1);
+    auto offer = [&](const std::string& key, int64_t price) {
+        auto* rows = const_cast<ReadDFData*>(table);
+        for (auto& r : rows->_data_list)
+            if (r.Key == key) r.Diamonds = price;
+        ChestData* c = m->AddLevelChest(7001);
+        c->reward_id = table->GetData(key, 1)->ID;
+        return c->OnceID;
+    };
+    std::string why;
+
+    player->ChangeDiamond(100 - player->Diamond);
+    int64_t dear = offer(fresh_key, 120);
+    EXPECT_FALSE(m->UpgradeMissile(dear, &why));
+    EXPECT_EQ(why, "not enough diamonds");
+    EXPECT_NE(m->GetChestData(dear), nullptr) << "the offer stays";
+    EXPECT_EQ(player->Diamond, 100);
+
+    int64_t unlock = offer(fresh_key, 30);
+    EXPECT_TRUE(m->UpgradeMissile(unlock, &why)) << why;
+    EXPECT_EQ(level_of(fresh_key), 1);
+    EXPECT_EQ(player->Diamond, 70);
+    EXPECT_EQ(m->GetChestData(unlock), nullptr);
+
+    int64_t level_up = offer(owned_key, 20); // every level of that kind costs 20 now
+    EXPECT_TRUE(m->UpgradeMissile(level_up, &why)) << why;
+    EXPECT_EQ(level_of(owned_key), 2);
+    EXPECT_EQ(player->Diamond, 50);
+
+    int64_t late = offer(owned_key, 20);
+    eng::world().wall.set_now(now() + 601);
+    EXPECT_FALSE(m->UpgradeMissile(late, &why));
+    EXPECT_EQ(why, "the offer has run out");
+    EXPECT_EQ(m->GetChestData(late), nullptr);
+    EXPECT_EQ(level_of(owned_key), 2);
+
+    for (int i = 0; i < 200 && !launchers->IsDFMax(owned_key); ++i) launchers->UpDFLevel(owned_key);
+    int64_t top = offer(owned_key, 0);
+    EXPECT_FALSE(m->UpgradeMissile(top, &why));
+    EXPECT_EQ(why, "the missile is at its top level");
+    EXPECT_FALSE(m->UpgradeMissile(12345, &why));
 }
 
 } // namespace
