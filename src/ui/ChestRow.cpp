@@ -54,6 +54,8 @@ std::string ChestRow::CountdownText(const ChestData& chest) {
 }
 
 void ChestRow::Add(const ChestData& chest) {
+    for (const auto& i : icons_)
+        if (i.once_id == chest.OnceID && !i.leaving) return;
     eng::Node* n = eng::world().instantiate(icon_template, &node());
     if (!n) return;
     n->name = "Chest_" + std::to_string(chest.OnceID);
