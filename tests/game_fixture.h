@@ -2,7 +2,14 @@
 // A clean engine with the shipped assets and an in-memory preferences store.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
 #include "app/game.h"
+#include "combat/ChangePlanet.h"
+#include "core/RSAEncryption.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/world.h"
@@ -39,6 +46,39 @@ protected:
         int frames = int(s * fps + 0.5);
         for (int i = 0; i < frames; ++i) eng::world().step_frame(float(1.0 / fps));
     }
+};
+
+// The same over a save folder of its own and a test save key, so save files survive a restart
+// within the test (a fresh engine, the folder kept) and nothing leaks into another test.
+class SaveFolderGameFixture : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "orbit-saves-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        folder_ = tmpl;
+        old_data_ = eng::data_dir();
+        old_key_ = RSAEncryption::key;
+        eng::set_data_dir(folder_);
+        RSAEncryption::key = "save-folder-test-key-0123456789a"; // test data only
+    }
+    void TearDown() override {
+        GameFixture::TearDown();
+        eng::set_data_dir(old_data_);
+        RSAEncryption::key = old_key_;
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    // A program start on the same folder: a fresh engine, then the main scene; `before` runs
+    // on the fresh engine first (stored preferences, say).
+    void restart_main_scene(const std::function<void()>& before = {}) {
+        eng::reset_world().random.reseed(1234);
+        eng::world().set_screen_size(540, 960);
+        ChangePlanet::IsInit = true; // each start gives the planet its look
+        if (before) before();
+        boot_main_scene();
+    }
+    std::string folder_, old_data_, old_key_;
 };
 
 } // namespace orbit_test

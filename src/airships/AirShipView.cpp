@@ -22,14 +22,13 @@
 #include "progression/BuffChain.h"
 #include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
+#include "progression/ReadChestManage.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
 
 using DataStruct::Event_Type;
 
-eng::Signal<int> AirShipView::GrantHandbookChest;
-eng::Signal<int, const eng::vec3&> AirShipView::GrantCommonChest;
 eng::Signal<Event_Type> AirShipView::CountEvent;
 
 static eng::TypeBuilder<AirShipView> reg("AirShipView", [](auto& t) {
@@ -303,14 +302,16 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     if (gold > 0) BattleSignals::GoldWon.emit(point, gold, critical, 1);
 
     // The collection: the first kill of a model earns its illustrated chest.
+    auto* chests = ReadChestManage::_instance;
     if (auto* galaxy = GalaxyMapManage::_instance) {
-        if (galaxy->IsFindOrUnlockAriShip(key) != 2) GrantHandbookChest.emit(key);
+        if (galaxy->IsFindOrUnlockAriShip(key) != 2 && chests)
+            ReadChestManage::FlyIn(chests->AddHandbookChest(3, key), eng::vec3(0.0f));
         galaxy->AddAirShipIllustrated(key);
     }
 
-    if (_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) {
+    if ((_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) && chests) {
         int chest = row.GetRewardChestID();
-        if (chest > 0) GrantCommonChest.emit(chest, where);
+        if (chest > 0) ReadChestManage::FlyIn(chests->AddCommonChest(chest), where);
     }
     if (_as_type == FlightKind::Warship) {
         end_warship_sound();

@@ -54,12 +54,6 @@ public:
     static AirShipView* Of(const eng::Node& n);
 
     // ---- what a ship tells the systems around it (each listens from its own files)
-    // Chests: an illustrated chest for a first kill of that model (AddHandbookChest(3, key)) and
-    // its icon flying into the chest bar from the zero position.
-    static eng::Signal<int> GrantHandbookChest;
-    // Chests: a common chest from a warship or transport ship (AddCommonChest), its icon flying
-    // into the chest bar from that world point.
-    static eng::Signal<int, const eng::vec3&> GrantCommonChest;
     // A kill or escape the planet events counted (they are told directly; this is for others).
     static eng::Signal<DataStruct::Event_Type> CountEvent;
 

@@ -5,6 +5,7 @@
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetView.h"
 #include "core/GuideStep.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
 #include "engine/log.h"
@@ -14,8 +15,10 @@
 #include "engine/world.h"
 #include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
+#include "progression/ReadChestManage.h"
 #include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
+#include "tables/ReadChestData.h"
 #include "tables/table_reader.h"
 
 PlanetCycle* PlanetCycle::_instance = nullptr;
@@ -26,7 +29,6 @@ eng::Signal<> PlanetCycle::combat_resumed;
 eng::Signal<> PlanetCycle::leaving;
 eng::Signal<eng::Node&> PlanetCycle::planet_made;
 eng::Signal<> PlanetCycle::arrived;
-eng::Signal<int, int> PlanetCycle::GrantHandbookChest;
 eng::Signal<> PlanetCycle::CommentsWanted;
 
 static eng::TypeBuilder<PlanetCycle> reg("PlanetCycle", [](auto& t) {
@@ -54,7 +56,21 @@ void PlanetCycle::Fall(PlanetView& planet) {
     fallen.emit(is_end_);
     success_wanted.emit(is_end_);
     planet.StopAllDFAS();
+    GrantPlanetChest();
     Collect(planet);
+}
+
+void PlanetCycle::GrantPlanetChest() {
+    auto* chests = ReadChestManage::_instance;
+    auto* table = PlanentDataMaganer::_instance;
+    if (!chests || !table || !ReadChestData::_instance) return;
+    int id = table->used_planet_data.Planet_over;
+    const auto* row = ReadChestData::_instance->GetDataByID(id);
+    if (row && row->Type == ChestKind::Upgrade) ReadChestManage::FlyIn(chests->AddLevelChest(id), eng::vec3(0.0f));
+}
+
+void PlanetCycle::GrantHandbookChest(int reward_type, int id) {
+    if (auto* chests = ReadChestManage::_instance) ReadChestManage::FlyIn(chests->AddHandbookChest(reward_type, id), eng::vec3(0.0f));
 }
 
 void PlanetCycle::Collect(const PlanetView& planet) {
@@ -65,14 +81,14 @@ void PlanetCycle::Collect(const PlanetView& planet) {
     galaxy->AddGalaxyMapFragment();
     reached = galaxy->GetGalaxyMapData();
     // Only the first constellation pays a chest when this fragment completes it.
-    if (before == 1 && reached && reached->size() > before) GrantHandbookChest.emit(1, reached->begin()->first);
+    if (before == 1 && reached && reached->size() > before) GrantHandbookChest(1, reached->begin()->first);
 
     int count = galaxy->_save_data.GalaxyMapNumber;
     if (auto look = tables::parse_i32(planet.CurrentPlanetSkinID); !look) {
         eng::log_error("planet look '" + planet.CurrentPlanetSkinID + "' is not a number; not collected");
     } else if (!galaxy->AddPlanetIllustrated(*look)) {
         services::analytics().LogEvent("OccupyingPlanetNumber", {{"PlanetNumber", std::to_string(count)}});
-        GrantHandbookChest.emit(2, *look);
+        GrantHandbookChest(2, *look);
     }
     if ((count == 5 || count == 8 || count == 11) && !eng::world().prefs().has_value(PrefKeys::Comments))
         CommentsWanted.emit();

@@ -42,10 +42,6 @@ public:
     // The next planet has arrived and combat is back: the ships the player's switches call,
     // the screens around it (skill buttons, the HUD's return to the battle).
     static eng::Signal<> arrived;
-    // Chests: an illustrated chest of reward type 1 (a completed constellation, by its ID) or 2
-    // (a planet look collected for the first time, by the look), its icon flying into the
-    // chest bar from the world origin.
-    static eng::Signal<int, int> GrantHandbookChest;
     // The rating pop-up should open (a fall at collection count 5, 8 or 11 while the player has
     // not rated).
     static eng::Signal<> CommentsWanted;
@@ -85,6 +81,11 @@ private:
     static bool NoNextPlanet();
     // The fall's fragment and the planet's look go into the collection.
     void Collect(const PlanetView& planet);
+    // The planet's upgrade chest, when its row names one; its icon flies in from the origin.
+    static void GrantPlanetChest();
+    // An illustrated chest of reward type 1 (the completed first constellation) or 2 (a new
+    // planet look), flying in from the origin.
+    static void GrantHandbookChest(int reward_type, int id);
     Phase phase_ = Phase::Fighting;
     bool is_end_ = false;
 };

@@ -17,6 +17,7 @@
 #include "engine/world.h"
 #include "progression/BuffChain.h"
 #include "progression/EventActionDataManage.h"
+#include "progression/ReadChestManage.h"
 #include "services/analytics.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
@@ -87,6 +88,15 @@ void UnlockDFManager::awake() {
     PlayerDataManager::offline_rate.connect(*this, [](float rate, std::optional<float>& out) {
         if (!out) out = BuffChain::OfflineDFCDTime(rate);
     });
+    // Chests draw fragments only of kinds below their top level, pay fragments and unlock or
+    // level a kind.
+    ReadChestManage::IsDFMax.connect(*this, [this](const std::string& key, bool& top) { top = top || IsDFMax(key); });
+    ReadChestManage::OwnedDFLevel.connect(*this, [this](const std::string& key, int& level) {
+        if (auto* c = GetDFData(key)) level = c->CurrentLevel;
+    });
+    ReadChestManage::AddDFFragment.connect(*this, [this](const std::string& key, int n) { AddDFFragment(key, n); });
+    ReadChestManage::SaveDFData.connect(*this, [this] { SaveData(); });
+    ReadChestManage::UpDFLevel.connect(*this, [this](const std::string& key) { UpDFLevel(key); });
 }
 
 void UnlockDFManager::start() { LoadData(); }

@@ -27,3 +27,16 @@ enum : int {
     Count = 6,
 };
 } // namespace FlightKind
+
+namespace ChestKind {
+enum : int {
+    Gold = 1,
+    Diamond = 2,
+    Fragment = 3,
+    DoubleTime = 4, // income multipliers while they run
+    Triple = 5,
+    Illustrated = 6, // a collection keepsake, shown only
+    Upgrade = 7,
+};
+constexpr bool is_income_multiplier(int kind) { return kind == DoubleTime || kind == Triple; }
+} // namespace ChestKind

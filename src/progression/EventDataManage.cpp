@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/EndTime.h"
 #include "tables/ProgressionTables.h"
 
 EventDataManage* EventDataManage::_instance = nullptr;
@@ -23,16 +24,8 @@ int64_t wall_now() { return eng::world().wall.now(); }
 
 // ---- one running buff
 
-bool EventSaveData::IsOverdue(int64_t now) const {
-    auto end = eng::WallClock::parse_local(target_time);
-    return !end || now > *end;
-}
-
-int64_t EventSaveData::RemainingTime(int64_t now) const {
-    auto end = eng::WallClock::parse_local(target_time);
-    if (!end || now > *end) return 0;
-    return *end - now;
-}
+bool EventSaveData::IsOverdue(int64_t now) const { return endtime::passed(target_time, now); }
+int64_t EventSaveData::RemainingTime(int64_t now) const { return endtime::seconds_left(target_time, now); }
 
 bool EventSaveData::IsOverdue() const { return IsOverdue(wall_now()); }
 int64_t EventSaveData::RemainingTime() const { return RemainingTime(wall_now()); }

@@ -11,6 +11,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/EventActionDataManage.h"
+#include "progression/ReadChestManage.h"
 #include "tables/ReadSkillData.h"
 
 using DataStruct::Skill_Type;
@@ -75,6 +76,8 @@ void ReadSkillManage::awake() {
     EventActionDataManage::UpSkillLevel.connect(*this, [this](Skill_Type type) {
         if (_instance == this) UpSkillLevel(type);
     });
+    // The tutorial reward box raises a skill.
+    ReadChestManage::UpSkillLevel.connect(*this, [this](Skill_Type type) { UpSkillLevel(type); });
 }
 
 void ReadSkillManage::start() { LoadData(); }

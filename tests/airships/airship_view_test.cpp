@@ -11,6 +11,8 @@
 #include "engine/render_components.h"
 #include "engine/tween.h"
 #include "progression/BuffChain.h"
+#include "progression/ReadChestManage.h"
+#include "core/Kinds.h"
 
 using namespace airship_test;
 using DataStruct::Buff_Type;
@@ -26,6 +28,14 @@ protected:
         return list.empty() ? nullptr : list.back();
     }
     int64_t gold() const { return PlayerDataManager::_instance->GoldCoin; }
+    static ReadChestManage& chests() { return *ReadChestManage::_instance; }
+    // The airship keys of the illustrated chests held, in order.
+    static std::vector<int> handbook() {
+        std::vector<int> keys;
+        for (const auto& c : chests().GetALlChestData())
+            if (c.chest_type == ChestKind::Illustrated && c.reward_type == 3) keys.push_back(c.reward_id);
+        return keys;
+    }
 };
 
 } // namespace
@@ -76,9 +86,7 @@ TEST_F(AirshipView, IncomeFollowsSourceBuffsAndChests) {
 
 TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
     std::vector<Event_Type> events;
-    std::vector<int> handbook;
     AirShipView::CountEvent.connect([&](Event_Type k) { events.push_back(k); });
-    AirShipView::GrantHandbookChest.connect([&](int key) { handbook.push_back(key); });
     planet_row().TransportShip_Type = {{4001, 1}};
     ctl->CreateTransportShip();
     AirShipView* v = ships(4).at(0);
@@ -90,12 +98,10 @@ TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
     EXPECT_EQ(AirshipStats::get().gold, 0);
     EXPECT_EQ(events, (std::vector<Event_Type>{Event_Type::TRANSPORT_SHIP_BOOM}));
     EXPECT_EQ(met(), (std::map<int, int>{{4001, 2}}));
-    EXPECT_EQ(handbook, (std::vector<int>{4001}));
+    EXPECT_EQ(handbook(), (std::vector<int>{4001}));
 }
 
 TEST_F(AirshipView, FirstKillOfAModelGrantsOneIllustratedChest) {
-    int handbook = 0;
-    AirShipView::GrantHandbookChest.connect([&](int) { ++handbook; });
     DataStruct::AirShipDataStruct twin = *ReadAirshipData::_instance->SelectAirshipDataWithID(2001);
     twin.ID = 2101; // another row of model 2001
     ReadAirshipData::_instance->_data_list.push_back(twin);
@@ -106,21 +112,33 @@ TEST_F(AirshipView, FirstKillOfAModelGrantsOneIllustratedChest) {
     AirShipView* twin_ship = single(2101);
     EXPECT_EQ(met(), (std::map<int, int>{{2001, 2}})) << "seeing a destroyed model again keeps it destroyed";
     twin_ship->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
-    EXPECT_EQ(handbook, 1);
+    EXPECT_EQ(handbook(), (std::vector<int>{2001}));
 }
 
 TEST_F(AirshipView, WarshipsAndTransportsDropChests) {
-    std::vector<int> granted;
-    AirShipView::GrantCommonChest.connect([&](int id, const eng::vec3&) { granted.push_back(id); });
+    // Every drawn chest row is granted and its icon asked to fly in from the wreck.
+    std::vector<std::pair<int, eng::vec3>> flown;
+    ReadChestManage::MoveBoxBegin.connect([&](const ChestData& c, const eng::vec3& from) {
+        if (c.chest_type != ChestKind::Illustrated) flown.emplace_back(c.chest_ID, from);
+    });
+    for (auto& row : ReadAirshipData::_instance->_data_list)
+        if (!row.ChestID.empty()) row.ChestID = {{1001, 1}}; // a gold chest every time
     planet_row().WarShip_Type = {{3001, 1}};
     planet_row().TransportShip_Type = {{4001, 1}};
     ctl->CreateWarShip();
     ctl->CreateTransportShip();
-    ships(3).at(0)->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
+    AirShipView* warship = ships(3).at(0);
+    eng::vec3 wreck = warship->node().position();
+    warship->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
     ships(4).at(0)->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
     single(2001)->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false); // a single ship drops nothing
-    ASSERT_EQ(granted.size(), 2u);
-    for (int id : granted) EXPECT_GT(id, 0);
+    ASSERT_EQ(flown.size(), 2u);
+    EXPECT_EQ(flown[0].first, 1001);
+    EXPECT_EQ(flown[0].second, wreck);
+    std::vector<int> held;
+    for (const auto& c : chests().GetALlChestData())
+        if (c.chest_type != ChestKind::Illustrated) held.push_back(c.chest_ID);
+    EXPECT_EQ(held, (std::vector<int>{1001, 1001}));
 }
 
 TEST_F(AirshipView, FlightsFollowTheirPaths) {

@@ -13,6 +13,7 @@
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/PrefKeys.h"
 #include "core/RSAEncryption.h"
@@ -21,6 +22,7 @@
 #include "game_fixture.h"
 #include "progression/BuffChain.h"
 #include "progression/GalaxyMapManage.h"
+#include "progression/ReadChestManage.h"
 #include "ui/SuccessScreen.h"
 
 namespace {
@@ -28,38 +30,18 @@ namespace {
 using DataStruct::Buff_Type;
 
 // The main scene over a save folder of its own, so the collection's file survives a restart.
-class PlanetCollection : public orbit_test::GameFixture {
+class PlanetCollection : public orbit_test::SaveFolderGameFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "collection-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        folder_ = tmpl;
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        eng::set_data_dir(folder_);
-        RSAEncryption::key = "collection-test-key-0123456789ab"; // test data only
-    }
-    void TearDown() override {
-        GameFixture::TearDown();
-        eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
     // A fresh engine (the save folder stays) with `prefs` stored, then the main scene.
     void boot(const std::vector<std::pair<const char*, std::string>>& prefs = {}) {
-        eng::reset_world().random.reseed(1234);
-        eng::world().set_screen_size(540, 960);
-        ChangePlanet::IsInit = true; // each boot is a program start: the planet gets a look
-        for (const auto& [k, v] : prefs) eng::world().prefs().set_string(k, v);
-        boot_main_scene();
+        restart_main_scene([&] {
+            for (const auto& [k, v] : prefs) eng::world().prefs().set_string(k, v);
+        });
         galaxy = GalaxyMapManage::_instance;
         player = PlayerDataManager::_instance;
         ASSERT_NE(galaxy, nullptr);
         ASSERT_NE(player, nullptr);
         ASSERT_NE(PlanetView::_Instance, nullptr);
-        PlanetCycle::GrantHandbookChest.connect([this](int type, int id) { chests.emplace_back(type, id); });
         PlanetCycle::CommentsWanted.connect([this] { ++rating; });
     }
     void fall() {
@@ -80,9 +62,14 @@ protected:
 
     GalaxyMapManage* galaxy = nullptr;
     PlayerDataManager* player = nullptr;
-    std::vector<std::pair<int, int>> chests;
+    // The illustrated chests held: (reward type, ID), in order.
+    static std::vector<std::pair<int, int>> chests() {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& c : ReadChestManage::_instance->GetALlChestData())
+            if (c.chest_type == ChestKind::Illustrated) out.emplace_back(c.reward_type, c.reward_id);
+        return out;
+    }
     int rating = 0;
-    std::string folder_, old_data_, old_key_;
 };
 
 TEST_F(PlanetCollection, AFallAddsAFragmentAndANewLookWithItsChest) {
@@ -98,7 +85,7 @@ TEST_F(PlanetCollection, AFallAddsAFragmentAndANewLookWithItsChest) {
     EXPECT_EQ(galaxy->GetGalaxyMapData()->at(1001), 1);
     EXPECT_EQ(galaxy->_save_data._planet_list, (std::vector<int>{skin}));
     EXPECT_EQ(lines_with("analytics OccupyingPlanetNumber PlanetNumber=1"), 1);
-    EXPECT_EQ(chests, (std::vector<std::pair<int, int>>{{2, skin}}));
+    EXPECT_EQ(chests(), (std::vector<std::pair<int, int>>{{2, skin}}));
     // the first constellation's chance of a double shot applies from this fall on
     EXPECT_EQ(BuffChain::GalaxyChance(Buff_Type::MANUAL_MISSILE_DOUBLE), 0.045f);
     EXPECT_EQ(rating, 0);
@@ -111,7 +98,7 @@ TEST_F(PlanetCollection, CompletingTheFirstConstellationPaysItsChestAndAKnownLoo
     eng::log_clear_captured();
     fall();
     EXPECT_EQ(galaxy->GetGalaxyMapData()->size(), 2u) << "1001 full, 1002 reached";
-    EXPECT_EQ(chests, (std::vector<std::pair<int, int>>{{1, 1001}}));
+    EXPECT_EQ(chests(), (std::vector<std::pair<int, int>>{{1, 1001}}));
     EXPECT_EQ(lines_with("OccupyingPlanetNumber"), 0);
     EXPECT_EQ(galaxy->_save_data._planet_list.size(), 1u);
     EXPECT_FLOAT_EQ(BuffChain::MissileDamageFactor(), 1.11f) << "1002's damage applies with no fragment in it yet";

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "combat/BattleSignals.h"
 #include "combat/PlanetView.h"
 #include "combat/RocketView.h"
 #include "core/PlayerDataManager.h"
