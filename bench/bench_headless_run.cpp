@@ -12,7 +12,8 @@
 #include "engine/paths.h"
 #include "engine/world.h"
 #include "app/content.h"
-#include "ui/UIManagerData.h"
+#include "combat/PlanetCycle.h"
+#include "ui/SuccessScreen.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void BM_HeadlessPlanetsFalling(benchmark::State& state) {
     // second, the next-planet button pressed as soon as it shows.
     for (auto _ : state) {
         for (int f = 0; f < 55; ++f) {
-            auto* ui = UIManagerData::Instence;
+            auto* ui = SuccessScreen::_instance;
             if (ui && ui->next_button_shown()) {
                 ui->NextPlanet();
             } else if (f % 11 == 0) {
@@ -45,7 +46,7 @@ void BM_HeadlessPlanetsFalling(benchmark::State& state) {
         }
         game_seconds += 55 * dt;
     }
-    const int fallen = UIManagerData::Instence ? UIManagerData::Instence->planets_destroyed : 0;
+    const int fallen = PlanetCycle::_instance ? PlanetCycle::_instance->planets_destroyed : 0;
     double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.counters["planets_fallen"] = fallen;
     state.counters["game_x"] = real > 0 ? game_seconds / real : 0.0;
