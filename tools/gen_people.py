@@ -94,7 +94,7 @@ def figure(look):
     colors = "; ".join(colour(c) for c in bodies)
     return (HEADER +
             f"<!-- The people of look {look} ({style}): {kind} figures on physics layer 9, found by the blasts' queries\n"
-            "     only; a kinematic body until a blast frees it; walk and idle from the controller. -->\n"
+            "     only; a kinematic body until a blast frees it; walk and idle from the controller; a streak once thrown. -->\n"
             "<template>\n"
             '  <node name="AIRoles" layer="9">\n'
             '    <c type="AILogic" _cd_time="3"/>\n'
@@ -103,6 +103,8 @@ def figure(look):
             f'    <c type="CapsuleCollider" radius="{HEIGHT * 0.3:g}" height="{HEIGHT:g}" center="0 {HEIGHT * 0.5:g} 0" contacts="false"/>\n'
             '    <c type="Body" kinematic="true"/>\n'
             '    <c type="Animator" controller="Prefab/Alien/Anim/AIRoles"/>\n'
+            f'    <c type="FxTrail" enabled="false" color="{vec(*rgb(bodies[0]), 0.8)}" tail_color="1 1 1 0" width="0.14" seconds="0.45" '
+            f'glow_color="1 1 1 0.35" glow_size="0.3" offset="0 {HEIGHT * 0.5:g} 0"/>\n'
             f'    <c type="AlienLook" kind="{kind}" colors="{colors}" skin="{colour(skin)}" accent="{colour(accent)}" '
             f'glow="{colour(glow)}" height="{HEIGHT:g}"/>\n'
             "  </node>\n"

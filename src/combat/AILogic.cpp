@@ -8,6 +8,7 @@
 #include "combat/RocketView.h"
 #include "combat/SphereRandomSurfacePostion.h"
 #include "core/diag/report.h"
+#include "engine/fx/fx.h"
 #include "engine/node.h"
 #include "engine/physics.h"
 #include "engine/registry.h"
@@ -182,6 +183,7 @@ bool AILogic::Throw(const eng::vec3& force) {
     if (this_animator) this_animator->set_enabled(false);
     node().set_parent(nullptr, true);
     if (auto* c = node().get_component<eng::CapsuleCollider>()) c->set_enabled(false);
+    if (auto* streak = node().get_component<eng::fx::FxTrail>()) streak->set_enabled(true);
     ++diag::report_counter("people_thrown");
     if (!this_Rigdbody) {
         w.destroy(&node());
