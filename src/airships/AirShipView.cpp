@@ -6,6 +6,7 @@
 #include "airships/AirShipController.h"
 #include "airships/AirShipGroupConfig.h"
 #include "airships/ShipBlood.h"
+#include "airships/TransportShipView.h"
 #include "combat/BattleSignals.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
@@ -259,9 +260,7 @@ int64_t AirShipView::ComputeIncome(int64_t gold, int source) const {
 
 bool AirShipView::has_landing() const {
     // The landing behaviour of transport ships, when the template carries it.
-    for (const auto& c : node().components())
-        if (c->type_name() == "TransportShipView") return true;
-    return false;
+    return node().get_component<TransportShipView>() != nullptr;
 }
 
 void AirShipView::ReportEvent(bool destroyed) {
