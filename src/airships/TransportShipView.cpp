@@ -47,6 +47,11 @@ bool TransportShipView::Dying() const {
 
 void TransportShipView::start() {
     state = 0;
+    // the tutorial's ship waits at the end of its own path to be shot; it never lands
+    if (const auto* v = node().get_component<AirShipView>(); v && v->Is_Guide) {
+        set_enabled(false);
+        return;
+    }
     MovePathIn(node(), kPathIn, 8.0f);
 }
 
