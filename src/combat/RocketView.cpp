@@ -268,6 +268,18 @@ void RocketView::LandingEffects(const std::string& ordinary, bool at_ship, eng::
     }
 }
 
+eng::Node* RocketView::PlanetBlast(const eng::vec3& point) {
+    auto& w = eng::world();
+    auto* launcher = DF_28Controller::_instance;
+    const std::string resource = launcher ? launcher->DF_boom : std::string("Prefab/Effect/DF_boom");
+    if (resource.empty() || !w.has_template(resource)) return nullptr;
+    eng::Node* fx = w.instantiate(resource, point, eng::quat(1, 0, 0, 0));
+    if (!fx) return nullptr;
+    w.destroy(fx, 1.0);
+    place(*fx, Boom::Planet, planet_body());
+    return fx;
+}
+
 void RocketView::PlanetEffects(eng::Node& planet) {
     auto* launcher = DF_28Controller::_instance;
     if (!launcher) return;

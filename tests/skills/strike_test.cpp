@@ -76,7 +76,7 @@ protected:
     eng::Node* use(Skill_Type t) {
         std::string why;
         EXPECT_TRUE(skills::UseSkill(t, &why)) << why;
-        std::string name = skills::StrikeTemplate(t);
+        std::string name = skills::EffectTemplate(t);
         return eng::world().find(name.substr(name.rfind('/') + 1));
     }
 
@@ -252,8 +252,8 @@ TEST_F(Strike, TheButtonIsRefusedWhileTheSkillCannotBeUsed) {
     EXPECT_EQ(why, "NUCLEAR_BOMB is not ready");
     EXPECT_NE(manager->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time, "0");
     level_to(Skill_Type::LASER, 1);
-    EXPECT_FALSE(skills::UseSkill(Skill_Type::LASER, &why));
-    EXPECT_EQ(why, "LASER has no effect in the game yet");
+    EXPECT_TRUE(skills::UseSkill(Skill_Type::LASER, &why)) << why;
+    EXPECT_NE(eng::world().find("SkillLaser"), nullptr) << "the satellite is on its way";
     // show-time starts show-time, and the nuclear bomb is ready about a second after its use
     EXPECT_TRUE(skills::UseSkill(Skill_Type::SHOWTIME, &why)) << why;
     EXPECT_TRUE(manager->is_show_time);
@@ -291,7 +291,7 @@ TEST_F(Strike, TemplatesCarryTheirCarriersBombsAndPaths) {
                  {Skill_Type::MISSILE_RAIN, {}},
                  {Skill_Type::NUCLEAR_BOMB, {"DF_0"}}};
     for (const auto& c : cases) {
-        eng::Node* n = eng::world().instantiate(skills::StrikeTemplate(c.type), eng::vec3(0.0f), eng::quat(1, 0, 0, 0));
+        eng::Node* n = eng::world().instantiate(skills::EffectTemplate(c.type), eng::vec3(0.0f), eng::quat(1, 0, 0, 0));
         ASSERT_NE(n, nullptr);
         auto* df = n->get_component<Skill_DF>();
         ASSERT_NE(df, nullptr);
