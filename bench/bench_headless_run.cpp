@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "combat/PlanetCycle.h"
 #include "combat/PlanetView.h"
 #include "core/PlayerDataManager.h"
 #include "engine/input.h"
@@ -12,7 +13,6 @@
 #include "engine/paths.h"
 #include "engine/world.h"
 #include "app/content.h"
-#include "combat/PlanetCycle.h"
 #include "ui/SuccessScreen.h"
 
 namespace {

@@ -19,7 +19,9 @@ Function_type: 3 for the probability rows (the galaxy map takes their Chance), e
 
     overlord project p, step n (0-based):      ID = 100 * p + n
         Function = PROJECT_KINDS[(p - 101) % 20]
-        Number   = base(kind) * (1 + 0.25 n) * (1 + 0.2 * tier),   tier = (p - 101) // 20
+        Number   = first(p) * (1 + 0.25 n)
+        first(p) = base(kind) * (1 + 0.2 * tier),   tier = (p - 101) // 20,
+                   raised by whole percents until it shows (below)
     constellation c (1001 .. 1006):            ID = c + 100  (1101 .. 1106)
         Number rows:  Number = 100 * fragments   (+1 % per planet of the constellation)
         Chance rows:  Chance = 50 * fragments    (0.5 % per planet)
@@ -35,11 +37,23 @@ Function_type: 3 for the probability rows (the galaxy map takes their Chance), e
 base(kind) in 1/10000: 300 for damage, range, rate and income kinds; 200 for density and spawn
 rates; 1000 for the group size (an int of 3 .. 10 ships: smaller steps would round away).
 
+A project's first level must show on the planet its overlord level is meant for, m(L) below.
+The game rounds several of these values to whole numbers after the buff (halves to even): gold
+per person (10 on the first planet), the tap missile's attack (10) and range (30), the people on
+a planet, the ships of a group. There +3 % of 10 gold is 10.3, which rounds back to 10: a first
+purchase that changes nothing. first(p) is therefore raised by whole percents until the value it
+multiplies on planet m(L), computed as the game does (single precision), moves by at least one:
+Warhead Forge and Gold Refinery (level 1) start at +6 % (attack and gold 10 -> 11), Trigger
+Training +5 % (gold 12 -> 13), Turret Works +4 % (15 -> 16). The float values (rates, spawn
+rates, airship damage, cooldown speed) and airship gold (80 and more) show at any size.
+
 Overlord level table ("Xml/霸主表")
 ---------------------------------
 25 levels. Level L opens projects 99 + 2L and 100 + 2L (101 .. 150). Level L is meant for
 about planet m(L) = round(59 * (L - 1) / 24); its price is a fifth of the gold of that planet
 (HP * Profit, from gen_tables.py), three significant digits. Level 1 is granted, price 0.
+Checked: the planets up to m(L) pay for every level up to L and the first step of each project
+opened so far (the first steps of level 1 cost 372 gold: a few seconds into planet 1001).
 
 Overlord project table ("Xml/霸主选项表")
 --------------------------------------
@@ -50,7 +64,10 @@ Project p, opened at level L, has 10 + (p - 101) // 10 levels (10 .. 14).
 Galaxy-map table ("Xml/图鉴表")
 -----------------------------
 Constellations 1001 .. 1006 in document order, fragments 9, 11, 19, 5, 10, 6 (sum 60: one per
-planet; the first five follow the collection screens' ordinal ranges). Buffs:
+planet; the first five follow the collection screens' ordinal ranges). A constellation's buff
+applies from the fall that reaches it, before its first fragment: 1001's from the first planet
+destroyed, 1002's (+11 % attack, 16 -> 18) from the ninth, 1004's (+5 % gold, 288 -> 302) from
+the 39th; checked to show like the overlord's. Buffs:
     1001 MANUAL_MISSILE_DOUBLE (chance)   1002 MISSILE_DAMAGE     1003 OTHER_MISSILE_DOUBLE (chance)
     1004 GOLD_INCOME                      1005 MANUAL_MISSILE_DAMAGE (chance)   1006 MISSILE_FREQUENCY
 
@@ -85,6 +102,7 @@ import argparse
 
 from gen_common import write_or_check
 import os
+import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -196,9 +214,50 @@ def project_kind(p):
     return PROJECT_KINDS[(p - FIRST_PROJECT) % len(PROJECT_KINDS)]
 
 
-def project_buff_number(p, n):
+# ---- what a buff does to a value the game rounds
+
+INCOME_KINDS = {PLANET_POPULATION_INCOME, MANUAL_MISSILE_INCOME, AUTO_MISSILE_INCOME, MISSILE_INCOME,
+                SKILL_INCOME, GOLD_INCOME}
+
+
+def f32(x):
+    return struct.unpack("f", struct.pack("f", x))[0]
+
+
+def buffed(value, number):
+    """(1 + Number / 10000) * value in single precision, rounded halves to even, as the game does."""
+    v = f32(f32(number) / 10000.0)
+    return round(f32(f32(v + 1.0) * f32(value)))
+
+
+def rounded_value(kind, n):
+    """The whole number a buff of this kind multiplies on planet n; None where nothing rounds."""
+    _, level = planets.arsenal(n)
+    if kind == MISSILE_DAMAGE:
+        return planets.atk(0, level)
+    if kind == MISSILE_RANGE:
+        return planets.aoe(0, level)
+    if kind in INCOME_KINDS:
+        return planets.profit(n)
+    if kind == PLANET_POPULATION_DENSITY:
+        return planets.people_number(n)
+    if kind == SPACECRAFTGROUP_NUMBER:
+        return planets.group_number(n)[1] - 1
+    return None
+
+
+def first_number(p):
     tier = (p - FIRST_PROJECT) // len(PROJECT_KINDS)
-    return round(BASE[project_kind(p)] * (1 + 0.25 * n) * (1 + 0.2 * tier))
+    number = round(BASE[project_kind(p)] * (1 + 0.2 * tier))
+    value = rounded_value(project_kind(p), level_planet(project_level(p)))
+    if value is not None:
+        while buffed(value, number) <= value:
+            number += 100
+    return number
+
+
+def project_buff_number(p, n):
+    return round(first_number(p) * (1 + 0.25 * n))
 
 
 def project_gold(p, n):
@@ -377,12 +436,32 @@ def self_check():
             assert all(-2 ** 31 <= int(v) < 2 ** 31 for v in r.values()), r
     applied = {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23, 24, 25, 27, 28}
     assert applied <= {int(r["Function"]) for r in buff_rows()}, "a buff row for every applied kind"
+    # Every project's first level shows on its planet; the planets pay for the overlord's pace.
+    for p in all_projects():
+        value = rounded_value(project_kind(p), level_planet(project_level(p)))
+        assert value is None or buffed(value, project_buff_number(p, 0)) > value, p
+    reached = 0  # the planet on which a constellation is reached: its buff applies from then on
+    for ID, fragments, kind, is_chance in GALAXY:
+        value = rounded_value(kind, reached)
+        assert is_chance or value is None or buffed(value, 100 * fragments) > value, ID
+        reached += fragments
+    for level in range(1, OVERLORD_LEVELS + 1):
+        earned = sum(planet_gold(n) for n in range(level_planet(level) + 1))
+        spent = sum(level_price(k) + sum(project_gold(p, 0) for p in project_ids(k)) for k in range(1, level + 1))
+        assert spent <= earned, "overlord level %d outpaces the planets" % level
 
 
 def report():
-    print("level  planet  price")
+    print("level  planet  price      projects: first step price, buff, what it shows")
     for level in range(1, OVERLORD_LEVELS + 1):
-        print("%-6d %-7d %d" % (level, 1001 + level_planet(level), level_price(level)))
+        n = level_planet(level)
+        shown = []
+        for p in project_ids(level):
+            number = project_buff_number(p, 0)
+            value = rounded_value(project_kind(p), n)
+            effect = "%d -> %d" % (value, buffed(value, number)) if value is not None else "x%.4f" % (1 + number / 10000)
+            shown.append("%d: %d, +%g %%, %s" % (p, project_gold(p, 0), number / 100, effect))
+        print("%-6d %-7d %-10d %s" % (level, 1001 + n, level_price(level), "; ".join(shown)))
 
 
 def main():

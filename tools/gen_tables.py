@@ -205,6 +205,11 @@ def pair_list(pairs):
     return ";".join("%d|%d" % p for p in pairs)
 
 
+def group_number(n):
+    """Ships in a group on planet n: drawn from [low, bound), the bound excluded."""
+    return 3 + n // 20, 6 + n // 12
+
+
 def planet_rows():
     rows = []
     for n in range(PLANETS):
@@ -237,7 +242,7 @@ def planet_rows():
             "AirShip_Type": pair_list(small + middle + large),
             "AirShipGroup_CD": fmt(round(group_cd, 4)),
             "AirShipGroup_Type": pair_list(group),
-            "AirShipGroup_Number": "%d|%d" % (3 + n // 20, 6 + n // 12),
+            "AirShipGroup_Number": "%d|%d" % group_number(n),
             "WarShip_CD": fmt(round(war_cd, 4)),
             "WarShip_Type": pair_list(warships),
             "TransportShip_CD": fmt(round(transport_cd, 4)),

@@ -13,6 +13,7 @@
 #include "engine/registry.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/GalaxyMapManage.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
@@ -20,7 +21,6 @@
 using DataStruct::Buff_Type;
 
 AirShipController* AirShipController::_instance = nullptr;
-eng::Signal<int> AirShipController::IsFindAirShip;
 
 static eng::TypeBuilder<AirShipController> reg("AirShipController", [](auto& t) {
     t.field("is_CreateAirship", &AirShipController::is_CreateAirship)
@@ -182,7 +182,7 @@ AirShipView* AirShipController::Spawn(int ID, int as_type, const eng::vec3& pos,
     view->setAirShipData(ID);
     ++AirshipStats::get().spawned[size_t(as_type)];
     // Sightings go by the model's collection ID, never the row ID.
-    IsFindAirShip.emit(std::atoi(row->Key.c_str()));
+    if (auto* galaxy = GalaxyMapManage::_instance) galaxy->IsFindAirShip(std::atoi(row->Key.c_str()));
     return view;
 }
 

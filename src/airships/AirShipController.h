@@ -57,10 +57,6 @@ public:
     // Turns the scheduler off and clears the warship queue (the planet's destruction).
     void StopAll();
 
-    // Galaxy map: a ship of that model key was seen (IsFindAirShip); sightings go by the model's
-    // collection key, never the row ID.
-    static eng::Signal<int> IsFindAirShip;
-
 private:
     // The common spawn steps; null when the row or its template is missing.
     AirShipView* Spawn(int ID, int as_type, const eng::vec3& pos, bool guide = false,

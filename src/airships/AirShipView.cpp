@@ -21,14 +21,13 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/GalaxyMapManage.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
 
 using DataStruct::Event_Type;
 
-eng::Signal<int, std::optional<int>&> AirShipView::AirShipState;
-eng::Signal<int> AirShipView::AddAirShipIllustrated;
 eng::Signal<int> AirShipView::GrantHandbookChest;
 eng::Signal<int, const eng::vec3&> AirShipView::GrantCommonChest;
 eng::Signal<Event_Type> AirShipView::CountEvent;
@@ -299,10 +298,11 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     AirshipStats::get().gold += gold;
     if (gold > 0) BattleSignals::GoldWon.emit(point, gold, critical, 1);
 
-    std::optional<int> state;
-    AirShipState.emit(key, state);
-    if (state.value_or(0) != 2) GrantHandbookChest.emit(key);
-    AddAirShipIllustrated.emit(key);
+    // The collection: the first kill of a model earns its illustrated chest.
+    if (auto* galaxy = GalaxyMapManage::_instance) {
+        if (galaxy->IsFindOrUnlockAriShip(key) != 2) GrantHandbookChest.emit(key);
+        galaxy->AddAirShipIllustrated(key);
+    }
 
     if (_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) {
         int chest = row.GetRewardChestID();

@@ -54,10 +54,6 @@ public:
     static AirShipView* Of(const eng::Node& n);
 
     // ---- what a ship tells the systems around it (each listens from its own files)
-    // Galaxy map: the collection state of that model key (2: destroyed before); unanswered: 0.
-    static eng::Signal<int, std::optional<int>&> AirShipState;
-    // Galaxy map: mark that model destroyed (state 2).
-    static eng::Signal<int> AddAirShipIllustrated;
     // Chests: an illustrated chest for a first kill of that model (AddHandbookChest(3, key)) and
     // its icon flying into the chest bar from the zero position.
     static eng::Signal<int> GrantHandbookChest;

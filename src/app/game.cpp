@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 
 #include "app/content.h"
 #include "combat/UnlockDFManager.h"
@@ -19,6 +20,8 @@
 #include "engine/prefs.h"
 #include "engine/render/render_types.h"
 #include "engine/render_components.h"
+#include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
@@ -71,6 +74,57 @@ eng::vec2 xy(const ScriptAction& a, ScriptHost& s) {
     return eng::vec2(s.to_window_x(float(x)), s.to_window_y(float(y)));
 }
 
+// Why a path from the scene root finds nothing: the part that is missing under the last one found.
+std::string missing_part(const std::string& path) {
+    std::string found;
+    size_t from = 0;
+    while (from <= path.size()) {
+        size_t slash = path.find('/', from);
+        std::string upto = path.substr(0, slash);
+        if (!eng::world().find_path(upto)) {
+            std::string part = upto.substr(from);
+            return found.empty() ? "no scene root named \"" + part + "\"" : found + " has no child \"" + part + "\"";
+        }
+        found = upto;
+        if (slash == std::string::npos) break;
+        from = slash + 1;
+    }
+    return "not found";
+}
+
+// A press and a release at the button's centre on the next frame, as a finger would make them:
+// whatever stands in the way (a window in front, a cover, a hidden parent) is said in a line.
+void click(const std::string& path, ScriptHost& s) {
+    eng::Node* n = eng::world().find_path(path);
+    if (!n) {
+        eng::log_warning("click " + path + ": " + missing_part(path));
+        return;
+    }
+    eng::ui::PressCheck check = eng::ui::system().check_press(*n);
+    if (!check.ok()) {
+        eng::log_warning("click " + path + ": " + check.why);
+        return;
+    }
+    auto* button = n->get_component<eng::ui::Button>();
+    auto fired = std::make_shared<bool>(false);
+    int listener = button->add_listener([fired] { *fired = true; });
+    eng::vec2 p = check.point;
+    eng::world().input().press(p);
+    eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
+    eng::log("click " + path);
+    eng::Ref<eng::Node> target = n->ref();
+    s.schedule(eng::world().clock.time + 1e-6, [p, path, fired, listener, target, &s] {
+        eng::world().input().release(p);
+        eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
+        // the release frame has run by the next step
+        s.schedule(eng::world().clock.time + 1e-6, [path, fired, listener, target] {
+            if (eng::Node* t = target.get())
+                if (auto* b = t->get_component<eng::ui::Button>()) b->remove_listener(listener);
+            if (!*fired) eng::log_warning("click " + path + ": the press did not reach the button");
+        });
+    });
+}
+
 } // namespace
 
 // Registered by verb: a second call replaces the same actions.
@@ -111,15 +165,8 @@ void register_builtin_actions() {
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
     }, "T hold X Y SECONDS"});
-    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, ScriptHost&) {
-        eng::Node* n = eng::world().find_path(a.args[0]);
-        if (!n) n = eng::world().find(a.args[0]);
-        if (!n) {
-            eng::log_error("click: no element " + a.args[0]);
-            return;
-        }
-        n->send("OnClick");
-    }, "T click PATH"});
+    register_script_action("click", {1, 1, false, nullptr, [](const ScriptAction& a, ScriptHost& s) { click(a.args[0], s); },
+                                     "T click PATH (a button by its path from the scene root: HUD/NextPlanetRoot/Panel/NextButton)"});
     register_script_action("clock", {1, 1, false,
         [](const std::vector<std::string>& args, std::string* why) {
             double v;
@@ -338,7 +385,8 @@ int run_game(const GameOptions& o) {
                 w.queue_gui_event({eng::GuiEvent::Type::Release, e.pos});
                 break;
             case T::KeyDown:
-                if (e.key == "escape") session.quit_requested = true;
+                // escape closes the front pop-up (the window stacks' close key) and nothing
+                // else; the window's close button quits
                 w.input().key(e.key);
                 break;
             case T::Background:

@@ -65,6 +65,16 @@ RocketView* rocket_of(eng::Node* n) { return n ? n->get_component<RocketView>() 
 
 bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
 
+// The strength the last tap's missiles took, so a run can check it against the buffed formula.
+[[maybe_unused]] const bool report_fields = [] {
+    diag::add_report_field("manual_missile", [] {
+        auto* l = DF_28Controller::_instance;
+        if (!l) return nlohmann::json(nullptr);
+        return nlohmann::json{{"attack", l->_used_attack}, {"range", l->_used_aoe}, {"critical", l->Is_damage_DF}};
+    });
+    return true;
+}();
+
 } // namespace
 
 void DF_28Controller::awake() {
@@ -87,7 +97,12 @@ void DF_28Controller::start() {
 // ------------------------------------------------------------------ touch
 
 void DF_28Controller::update(float dt) {
-    if (!IS_Shooting) return;
+    // Only a press that began while the launcher was on and off the UI may fire: switched off,
+    // it forgets the one it held, so a button that switches it back on fires nothing.
+    if (!IS_Shooting) {
+        IS_storing = false;
+        return;
+    }
     auto& in = world().input();
     if (in.pointer_down()) {
         _storing_all_time = 0.0f;
@@ -122,6 +137,7 @@ void DF_28Controller::update(float dt) {
             FireVolley(pos, static_cast<int>(std::ceil(_storing_number)));
             if (auto* meter = ContinuousClick::_instance) meter->Exit();
         }
+        IS_storing = false;
     }
 }
 

@@ -78,6 +78,7 @@ public:
     void start() override;
     void update(float dt) override;
     void on_destroy() override;
+    void on_disable() override { IS_storing = false; }
 
 private:
     eng::Node* Launch(const std::string& missile);

@@ -6,10 +6,16 @@
 #include "combat/PlanetView.h"
 #include "core/GuideStep.h"
 #include "core/PlayerDataManager.h"
+#include "core/PrefKeys.h"
+#include "engine/log.h"
 #include "engine/node.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
+#include "progression/GalaxyMapManage.h"
+#include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
+#include "tables/table_reader.h"
 
 PlanetCycle* PlanetCycle::_instance = nullptr;
 eng::Signal<bool> PlanetCycle::fallen;
@@ -19,6 +25,8 @@ eng::Signal<> PlanetCycle::combat_resumed;
 eng::Signal<> PlanetCycle::leaving;
 eng::Signal<eng::Node&> PlanetCycle::planet_made;
 eng::Signal<> PlanetCycle::arrived;
+eng::Signal<int, int> PlanetCycle::GrantHandbookChest;
+eng::Signal<> PlanetCycle::CommentsWanted;
 
 static eng::TypeBuilder<PlanetCycle> reg("PlanetCycle", [](auto& t) {
     t.method("Arrive", &PlanetCycle::Arrive).method("Stay", &PlanetCycle::Stay);
@@ -44,9 +52,33 @@ void PlanetCycle::Fall(PlanetView& planet) {
     fallen.emit(is_end_);
     success_wanted.emit(is_end_);
     planet.StopAllDFAS();
+    Collect(planet);
+}
+
+void PlanetCycle::Collect(const PlanetView& planet) {
+    auto* galaxy = GalaxyMapManage::_instance;
+    if (!galaxy) return;
+    const auto* reached = galaxy->GetGalaxyMapData();
+    size_t before = reached ? reached->size() : 0;
+    galaxy->AddGalaxyMapFragment();
+    reached = galaxy->GetGalaxyMapData();
+    // Only the first constellation pays a chest when this fragment completes it.
+    if (before == 1 && reached && reached->size() > before) GrantHandbookChest.emit(1, reached->begin()->first);
+
+    int count = galaxy->_save_data.GalaxyMapNumber;
+    if (auto look = tables::parse_i32(planet.CurrentPlanetSkinID); !look) {
+        eng::log_error("planet look '" + planet.CurrentPlanetSkinID + "' is not a number; not collected");
+    } else if (!galaxy->AddPlanetIllustrated(*look)) {
+        services::analytics().LogEvent("OccupyingPlanetNumber", {{"PlanetNumber", std::to_string(count)}});
+        GrantHandbookChest.emit(2, *look);
+    }
+    if ((count == 5 || count == 8 || count == 11) && !eng::world().prefs().has_value(PrefKeys::Comments))
+        CommentsWanted.emit();
 }
 
 void PlanetCycle::Restore(PlanetView& planet) {
+    // A complete collection is the end of the sequence: the planet stays in play for its gold.
+    if (auto* galaxy = GalaxyMapManage::_instance; galaxy && galaxy->AllPlanetsCollected()) return;
     phase_ = Phase::Fallen;
     is_end_ = NoNextPlanet();
     planet.isMove = true;
@@ -88,6 +120,14 @@ void PlanetCycle::Arrive() {
     ResumeCombat();
     arrived.emit();
     for (int step : {11, 30, 41}) guide::report(step);
+}
+
+bool PlanetCycle::Reopen() {
+    if (phase_ != Phase::Kept) return false;
+    phase_ = Phase::Fallen;
+    success_wanted.emit(is_end_);
+    if (auto* planet = PlanetView::_Instance) planet->StopAllDFAS();
+    return true;
 }
 
 void PlanetCycle::Stay() {

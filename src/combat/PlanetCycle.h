@@ -7,6 +7,7 @@
 //   Fighting --killing hit--> Fallen --next pressed--> Leaving --old planet gone--> Arriving
 //      ^                        |                                                      |
 //      |                        +--stay pressed--> Kept (hits pay, the people stay)    |
+//      |                        ^--------reopened-------'                              |
 //      +--------------------------------- arrived ------------------------------------+
 //
 // One per battle scene, on the planet factory's object.
@@ -41,6 +42,13 @@ public:
     // The next planet has arrived and combat is back: the ships the player's switches call,
     // the screens around it (skill buttons, the HUD's return to the battle).
     static eng::Signal<> arrived;
+    // Chests: an illustrated chest of reward type 1 (a completed constellation, by its ID) or 2
+    // (a planet look collected for the first time, by the look), its icon flying into the
+    // chest bar from the world origin.
+    static eng::Signal<int, int> GrantHandbookChest;
+    // The rating pop-up should open (a fall at collection count 5, 8 or 11 while the player has
+    // not rated).
+    static eng::Signal<> CommentsWanted;
 
     // ---- told
     // The planet's hit points reached 0 (the planet-destroyed sequence).
@@ -56,6 +64,9 @@ public:
     void Arrive();
     // The success screen was closed to stay on the fallen planet.
     void Stay();
+    // The player asks for the success screen again after staying: combat stops as after the
+    // fall and the screen is wanted again. False unless staying.
+    bool Reopen();
 
     // The manual launcher is switched on here; everything else listens to combat_resumed.
     static void ResumeCombat();
@@ -71,6 +82,8 @@ public:
 
 private:
     static bool NoNextPlanet();
+    // The fall's fragment and the planet's look go into the collection.
+    void Collect(const PlanetView& planet);
     Phase phase_ = Phase::Fighting;
     bool is_end_ = false;
 };

@@ -21,6 +21,7 @@
 #include "engine/tween.h"
 #include "engine/world.h"
 #include "progression/BuffChain.h"
+#include "progression/GalaxyMapManage.h"
 #include "services/analytics.h"
 #include "tables/PlanentDataMaganer.h"
 
@@ -62,6 +63,8 @@ void PlanetView::on_destroy() {
 void PlanetView::start() {
     SetPlanetBloodNum();
     guide::report(0);
+    // A complete collection ends the sequence: hits still pay but the people stay.
+    if (auto* galaxy = GalaxyMapManage::_instance; galaxy && galaxy->AllPlanetsCollected()) Is_Game_Over = true;
     planet_started.emit(*this);
 }
 

@@ -41,7 +41,7 @@ public:
     int destroyed_runs = 0;
 
     // ---- for systems that come later
-    // A planet's first frame: the planet-event log starts; a complete collection ends the game.
+    // A planet's first frame: the planet-event log starts.
     static eng::Signal<PlanetView&> planet_started;
     // The share of people left after a hit, in percent (negative on an overkill): the planet
     // events count it.

@@ -303,16 +303,9 @@ bool validate_fragments(const std::vector<std::string>& args, std::string* why) 
 // The launchers come with the main scene; an action due earlier waits for them (30 s at most).
 void when_launchers_ready(const diag::ScriptAction& a, diag::ScriptHost& s,
                           std::function<void(UnlockDFManager&)> fn) {
-    if (UnlockDFManager::_instance && UnlockDFManager::_instance->loaded()) {
-        fn(*UnlockDFManager::_instance);
-        return;
-    }
-    double now = eng::world().clock.time;
-    if (now > a.at + 30.0) {
-        eng::log_error(a.verb + ": no launcher manager in this scene");
-        return;
-    }
-    s.schedule(now + 1e-6, [a, &s, fn] { when_launchers_ready(a, s, fn); }); // next frame
+    diag::when_ready(
+        a, s, "launcher manager", [] { return UnlockDFManager::_instance && UnlockDFManager::_instance->loaded(); },
+        [fn] { fn(*UnlockDFManager::_instance); });
 }
 
 // A kind the table does not know would only leave a record without a launcher.

@@ -11,6 +11,9 @@ enum : int {
     // A planet body's look: after the passed-planet list, with the factory's looks ready.
     PlanetLook = -50,
     PlayerState = 0,
+    // The overlord, galaxy-map and timed-buff managers load their save files before the planet
+    // reads its population and the collection count.
+    Progression = 2,
     PlanetFactory = 5,
     // The planet: after the factory, before the launchers and the HUD.
     Planet = 10,

@@ -1,6 +1,7 @@
 #include "progression/BuffChain.h"
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "core/Kinds.h"
@@ -18,7 +19,7 @@ const float* find(const BuffMap* map, Buff_Type kind) {
 }
 
 const BuffMap* overlord() { return OverlordDataManage::_instance ? &OverlordDataManage::_instance->_buff_list : nullptr; }
-const BuffMap* galaxy() { return GalaxyMapManage::_instance ? &GalaxyMapManage::_instance->_galaxyMapBuff : nullptr; }
+const BuffMap* galaxy() { return GalaxyMapManage::_instance ? GalaxyMapManage::_instance->buffs() : nullptr; }
 const BuffMap* timed() { return EventDataManage::_instance ? &EventDataManage::_instance->_buff_list : nullptr; }
 
 template <class T> T og(Buff_Type kind, T x) { return ComputeBuff(galaxy(), kind, ComputeBuff(overlord(), kind, x)); }
@@ -148,6 +149,41 @@ float AirshipDamage(float damage, bool warship) {
 
 float SkillCdSpeed(float cd) {
     return ComputeBuff(timed(), Buff_Type::SKILL_CD_TIME, og(Buff_Type::SKILL_CD_TIME, cd));
+}
+
+const char* KindName(Buff_Type kind) {
+    static const char* const names[] = {"",
+                                        "PLANET_POPULATION_DENSITY",
+                                        "PLANET_POPULATION_INCOME",
+                                        "SPACECRAFT_FREQUENCY",
+                                        "SPACECRAFTGROUP_FREQUENCY",
+                                        "SPACECRAFTGROUP_NUMBER",
+                                        "SPACECRAFT_INCOME",
+                                        "WARSHIPS_FREQUENCY",
+                                        "WARSHIPS_INCOME",
+                                        "METEORITE_DAMAGE",
+                                        "METEORITE_FREQUENCY",
+                                        "TRANSPORTING_FREQUENCY",
+                                        "MISSILE_DAMAGE",
+                                        "MISSILE_RANGE",
+                                        "MISSILE_FREQUENCY",
+                                        "DAMAGE_TO_SPACECRAFT",
+                                        "DAMAGE_TOWARSHIPS",
+                                        "DAMAGE_TOMETEORITE",
+                                        "MISSILE_INCOME",
+                                        "SKILL_CD_TIME",
+                                        "SKILL_INCOME",
+                                        "AUTO_MISSILE_INCOME",
+                                        "MANUAL_MISSILE_INCOME",
+                                        "GOLD_INCOME",
+                                        "MANUAL_MISSILE_DOUBLE",
+                                        "OTHER_MISSILE_DOUBLE",
+                                        "MANUAL_SKILL_DOUBLE",
+                                        "MANUAL_MISSILE_DAMAGE",
+                                        "MISSILE_DAMAGEANDRANGE"};
+    static_assert(std::size(names) == size_t(DataStruct::Buff_Type_Max) + 1);
+    int v = static_cast<int>(kind);
+    return v > 0 && v <= DataStruct::Buff_Type_Max ? names[v] : "";
 }
 
 bool GalaxyHasBuffs() { return galaxy() != nullptr; }

@@ -91,8 +91,12 @@ float AirshipDamage(float damage, bool warship);
 // How fast a cooldown elapses: SKILL_CD_TIME through all three sources, base 1 unless given.
 float SkillCdSpeed(float cd = 1.0f);
 
+// ---- the kinds by name ("MISSILE_DAMAGE"), for reports; "" for a value with no kind
+const char* KindName(Buff_Type kind);
+
 // ---- luck chances, read straight from the galaxy map (the other sources are not consulted)
-// False while there is no galaxy-map source: the luck rolls are skipped altogether.
+// False while the galaxy map has no buffs yet (no source, or no fragment ever counted): the luck
+// rolls are skipped altogether.
 bool GalaxyHasBuffs();
 // The chance of that kind; nothing when the galaxy map holds none (that roll never succeeds).
 std::optional<float> GalaxyChance(Buff_Type kind);

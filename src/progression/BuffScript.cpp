@@ -1,5 +1,6 @@
 // Scripted runs: "T add-buff ID" starts a timed buff (debug runs only); the report lists the
-// running ones and the launcher factors, so a run can show a buff's effect.
+// running ones, the launcher factors and what each buff source holds, so a run can show a buff's
+// effect.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,8 @@
 #include "engine/log.h"
 #include "progression/BuffChain.h"
 #include "progression/EventDataManage.h"
+#include "progression/GalaxyMapManage.h"
+#include "progression/OverlordDataManage.h"
 #include "tables/table_reader.h"
 
 namespace {
@@ -18,6 +21,13 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
         return false;
     }
     return true;
+}
+
+nlohmann::json by_kind(const BuffMap* map) {
+    if (!map) return nullptr;
+    nlohmann::json j = nlohmann::json::object();
+    for (const auto& [kind, v] : *map) j[BuffChain::KindName(kind)] = v;
+    return j;
 }
 
 [[maybe_unused]] const bool registered = [] {
@@ -39,12 +49,17 @@ bool validate_id(const std::vector<std::string>& args, std::string* why) {
                 list.push_back({{"buff_id", e.buff_id}, {"remaining_seconds", e.RemainingTime()}});
         return list;
     });
-    // The launcher factors as the chain gives them now, so a run shows what a buff changed.
+    // The launcher factors as the chain gives them now, so a run shows what a buff changed, and
+    // what each source holds by kind (the galaxy map's is null until its first fragment).
     diag::add_report_field("buff_factors", [] {
         return nlohmann::json{{"missile_damage", BuffChain::MissileDamageFactor()},
                               {"missile_range", BuffChain::MissileRangeFactor()},
                               {"missile_frequency", BuffChain::MissileFrequencyFactor()},
-                              {"skill_cd_speed", BuffChain::SkillCdSpeed()}};
+                              {"skill_cd_speed", BuffChain::SkillCdSpeed()},
+                              {"sources",
+                               {{"overlord", by_kind(OverlordDataManage::_instance ? &OverlordDataManage::_instance->_buff_list : nullptr)},
+                                {"galaxy", by_kind(GalaxyMapManage::_instance ? GalaxyMapManage::_instance->buffs() : nullptr)},
+                                {"timed", by_kind(EventDataManage::_instance ? &EventDataManage::_instance->_buff_list : nullptr)}}}};
     });
     return true;
 }();

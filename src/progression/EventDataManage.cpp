@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/StartOrder.h"
 #include "core/WriteReadDJsonData.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -11,7 +12,7 @@
 
 EventDataManage* EventDataManage::_instance = nullptr;
 
-static eng::TypeBuilder<EventDataManage> reg("EventDataManage", nullptr);
+static eng::TypeBuilder<EventDataManage> reg("EventDataManage", [](auto& t) { t.order(StartOrder::Progression); });
 
 namespace {
 const DataStruct::BUFFDataStruct* buff_row(int id) {

@@ -33,21 +33,6 @@ bool validate_count(const std::vector<std::string>& args, std::string* why) {
     return false;
 }
 
-// The skills come with the main scene: an action due before it waits for them (30 s at most).
-void when_ready(const diag::ScriptAction& a, diag::ScriptHost& s, std::function<bool()> ready,
-                std::function<void()> fn) {
-    if (ready()) {
-        fn();
-        return;
-    }
-    double now = eng::world().clock.time;
-    if (now > a.at + 30.0) {
-        eng::log_error(a.verb + ": nothing to act on in this scene");
-        return;
-    }
-    s.schedule(now + 1e-6, [a, &s, ready, fn] { when_ready(a, s, ready, fn); });
-}
-
 bool skills_loaded() { return ReadSkillManage::_instance && ReadSkillManage::_instance->loaded(); }
 
 [[maybe_unused]] const bool registered = [] {
@@ -55,7 +40,7 @@ bool skills_loaded() { return ReadSkillManage::_instance && ReadSkillManage::_in
         "add-diamonds", {1, 1, true, validate_count,
                          [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                              int n = *tables::parse_i32(a.args[0]);
-                             when_ready(a, s, [] { return PlayerDataManager::_instance != nullptr; },
+                             diag::when_ready(a, s, "player state", [] { return PlayerDataManager::_instance != nullptr; },
                                         [n] { PlayerDataManager::_instance->ChangeDiamond(n); });
                          },
                          "T add-diamonds N"});
@@ -63,7 +48,7 @@ bool skills_loaded() { return ReadSkillManage::_instance && ReadSkillManage::_in
         "skill-up", {1, 1, true, validate_type,
                      [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                          auto type = *skills::ParseSkillType(a.args[0]);
-                         when_ready(a, s, skills_loaded, [type] {
+                         diag::when_ready(a, s, "skill manager", skills_loaded, [type] {
                              std::string why;
                              if (!skills::BuySkillLevel(type, &why)) eng::log_error("skill-up refused: " + why);
                          });
@@ -73,7 +58,7 @@ bool skills_loaded() { return ReadSkillManage::_instance && ReadSkillManage::_in
         "use-skill", {1, 1, true, validate_type,
                       [](const diag::ScriptAction& a, diag::ScriptHost& s) {
                           auto type = *skills::ParseSkillType(a.args[0]);
-                          when_ready(a, s, skills_loaded, [type] {
+                          diag::when_ready(a, s, "skill manager", skills_loaded, [type] {
                               std::string why;
                               if (!skills::UseSkill(type, &why)) eng::log_error("use-skill refused: " + why);
                           });

@@ -54,7 +54,12 @@ void HudCounters::on_destroy() {
     if (_instance == this) _instance = nullptr;
 }
 
-void HudCounters::start() { set_text(tx_people, ReadTextConfig::Text(text_ids::kTableUI, text_ids::ui::hud_people)); }
+void HudCounters::start() {
+    set_text(tx_people, ReadTextConfig::Text(text_ids::kTableUI, text_ids::ui::hud_people));
+    // both kinds keep clear of the top bar: the gold numbers' parent is the free part of the screen
+    people_.bind(LowerNumberText.get(), LowerNumberParent.get(), RewardParent.get());
+    gold_.bind(RewardText.get(), RewardParent.get(), RewardParent.get());
+}
 
 void HudCounters::CoinDisplay() {
     if (auto* p = PlayerDataManager::_instance) set_text(CoinText, UnitConversion(float(p->GoldCoin)));
@@ -76,52 +81,56 @@ void HudCounters::ResetBar() {
     bar_fill_ = startAllNumber > 0 ? float(double(startNowNumber) / double(startAllNumber)) : 0.0f;
 }
 
-eng::Node* HudCounters::clone_floating(const eng::Ref<eng::Node>& tmpl, const eng::Ref<eng::Node>& parent) {
-    eng::Node* t = tmpl.get();
-    eng::Node* under = parent.get();
-    if (!t || !under) return nullptr;
-    eng::Node* c = world().clone(*t, under, false);
-    c->set_active(true);
-    c->set_local_scale(eng::vec3(1.0f));
-    world().destroy(c, 1.0);
-    return c;
-}
+namespace {
+// Criticals (a double missile's gold) and skill hits (people) show bigger and in yellow.
+const FloatingNumbers::Look kPeople{"PeopleNumber", "Pop", false, eng::vec4(1.0f), 1.0f};
+const FloatingNumbers::Look kPeopleSkill{"PeopleNumberBigger", "PopBig", true, kYellow, 1.45f};
+const FloatingNumbers::Look kGold{"GoldNumber", "Pop", false, eng::vec4(1.0f), 1.0f};
+const FloatingNumbers::Look kGoldCrit{"GoldNumberBig", "PopBig", true, kYellow, 1.45f};
+
+constexpr int kSplitNumbers = 3;
+
+// A pop-up in front takes the screen: no numbers over it.
+bool popup_up() { return eng::ui::system().window_captures_input(); }
+} // namespace
 
 void HudCounters::LowerNumber(int64_t lost, bool skill) {
     startNowNumber = std::max<int64_t>(startNowNumber - lost, 0);
     set_text(StartsNumberText, UnitConversion(float(startNowNumber)));
-    eng::Node* c = clone_floating(LowerNumberText, LowerNumberParent);
-    if (!c) return;
-    c->set_local_position(eng::vec3(5.0f, 4.2f, 0.0f));
-    eng::Node* label = c->child_count() ? c->child(0) : c;
-    if (auto* t = ui_elements::text_of(c)) {
-        t->set_text("-" + UnitConversion(float(lost)));
-        if (skill) t->set_color(kYellow);
-    }
-    if (auto* a = label->get_component<eng::ui::Animator>()) a->play(skill ? "PeopleNumberBigger" : "PeopleNumber");
+    eng::Node* parent = LowerNumberParent.get();
+    if (!parent || popup_up()) return;
+    // above the planet, just below the people counter
+    eng::ui::Canvas* cv = eng::ui::canvas_of(parent);
+    eng::vec3 at = parent->position();
+    float s = cv ? cv->scale_factor() : 1.0f;
+    people_.show(eng::vec2(at.x + 5.0f * s, at.y - 4.2f * s), lost, skill, "-", skill ? kPeopleSkill : kPeople);
 }
 
 void HudCounters::GetRewards(const eng::vec3& point, int64_t gold, bool crit, int count) {
-    if (count <= 0) return;
+    if (count <= 0 || popup_up()) return;
     eng::Camera* cam = world().main_camera();
-    for (int i = 0; i < count; ++i) {
-        eng::Node* c = clone_floating(RewardText, RewardParent);
-        if (!c) return;
-        eng::Node* label = c->child_count() ? c->child(0) : c;
-        if (crit)
-            if (auto* t = label->get_component<eng::ui::Text>()) t->set_color(kYellow);
-        if (auto* a = label->get_component<eng::ui::Animator>()) a->play(crit ? "GoldNumberBig" : "GoldNumber");
+    if (!cam) return;
+    // A split hit (the nuclear bomb's parts, a strafe's two) scatters round the point in a few
+    // numbers that share its parts, rather than a pile of texts; numbers that land on each
+    // other add up too.
+    const int shown = std::min(count, kSplitNumbers);
+    for (int i = 0; i < shown; ++i) {
+        int parts = count / shown + (i < count % shown ? 1 : 0);
+        int64_t value = gold > INT64_MAX / parts ? INT64_MAX : gold * parts;
         eng::vec3 p = point;
         if (count > 1) {
             p.x += world().random.range_float(-1.5f, 1.5f);
             p.y += world().random.range_float(-1.5f, 1.5f);
         }
-        if (cam) {
-            eng::vec3 s = cam->world_to_screen(p);
-            c->set_position(eng::vec3(s.x, s.y, 0.0f));
-        }
-        if (auto* t = label->get_component<eng::ui::Text>()) t->set_text("G" + UnitConversion(float(gold)));
+        eng::vec3 sp = cam->world_to_screen(p);
+        gold_.show(eng::vec2(sp.x, sp.y), value, crit, "G", crit ? kGoldCrit : kGold);
     }
+}
+
+void HudCounters::update(float dt) {
+    bool blocked = popup_up();
+    people_.update(dt, blocked);
+    gold_.update(dt, blocked);
 }
 
 void HudCounters::fixed_update(float dt) {

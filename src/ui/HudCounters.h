@@ -6,6 +6,7 @@
 #include "engine/component.h"
 #include "engine/handle.h"
 #include "engine/math.h"
+#include "ui/FloatingNumbers.h"
 
 class HudCounters : public eng::Component {
 public:
@@ -25,15 +26,19 @@ public:
     void ResetBar();
     float progress_fill() const { return bar_fill_; }
 
+    // The floating numbers on screen (people lost, gold won).
+    const FloatingNumbers& people_numbers() const { return people_; }
+    const FloatingNumbers& gold_numbers() const { return gold_; }
+
     void awake() override;
     void start() override;
+    void update(float dt) override;
     void fixed_update(float dt) override;
     void on_destroy() override;
-    bool wants_update() const override { return false; }
     bool wants_fixed_update() const override { return true; }
 
 private:
-    eng::Node* clone_floating(const eng::Ref<eng::Node>& tmpl, const eng::Ref<eng::Node>& parent);
+    FloatingNumbers people_, gold_;
     float bar_fill_ = 1.0f;
     float bar_speed_ = 0.0f;
 };

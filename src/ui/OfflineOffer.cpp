@@ -43,6 +43,10 @@ void OfflineOffer::on_destroy() {
 
 void OfflineOffer::start() {
     ui_elements::on_click(OfflineReceive, *this, [this] { ReceiveOfflineGold(); });
+    // however the pop-up goes (the escape key, say), what it offered is paid
+    ui_elements::on_window_closing(OfflinePlane, *this, [this] {
+        if (offered_offline_gold > 0) ReceiveOfflineGold();
+    });
     namespace ui = text_ids::ui;
     auto T = [](const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); };
     set_text(tx_offline_title, T(ui::pop_overlord_name));
@@ -63,6 +67,9 @@ void OfflineOffer::ShowOfflineGold() {
     auto* p = PlayerDataManager::_instance;
     if (!p) return;
     int64_t gold = p->GetOfflineGold();
+    // The absence is settled now: the next check measures from here, not from the last record
+    // (which is up to 5 s old, or older than the absence itself right after a start).
+    p->MaskTime();
     if (gold > 0 && guide::step() >= guide::kFinished) OfflineRevenue(gold);
     p->StarOfflineTime();
 }
@@ -71,9 +78,13 @@ void OfflineOffer::OfflineRevenue(int64_t gold) {
     eng::log("offline gold offered: " + std::to_string(gold));
     offered_offline_gold += gold;
     diag::report_counter("offline_gold_offered") += gold;
-    set_active(OfflinePlane, true);
     set_text(OfflineGoldText, "G" + ui_format::UnitConversion(float(offered_offline_gold)));
-    if (auto* a = node().get_component<eng::ui::Animator>()) a->play("OpenWindow", 1);
+    if (ui_elements::window_of(OfflinePlane)) {
+        ui_elements::open_window(OfflinePlane); // "OpenWindow" on layer 1 of the HUD's animator
+    } else {
+        set_active(OfflinePlane, true);
+        if (auto* a = node().get_component<eng::ui::Animator>()) a->play("OpenWindow", 1);
+    }
 }
 
 void OfflineOffer::ReceiveOfflineGold() {
@@ -81,5 +92,5 @@ void OfflineOffer::ReceiveOfflineGold() {
     offered_offline_gold = 0;
     if (gold > 0)
         if (auto* p = PlayerDataManager::_instance) p->ChangeGold(gold);
-    set_active(OfflinePlane, false);
+    ui_elements::close_window(OfflinePlane);
 }

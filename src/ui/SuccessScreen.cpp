@@ -28,6 +28,7 @@ static eng::TypeBuilder<SuccessScreen> reg("SuccessScreen", [](auto& t) {
         .field("OverPlane", &SuccessScreen::OverPlane)
         .field("Close_Button_01", &SuccessScreen::Close_Button_01)
         .field("Close_Button_02", &SuccessScreen::Close_Button_02)
+        .field("ReturnButton", &SuccessScreen::ReturnButton)
         .field("tx_occupy_title", &SuccessScreen::tx_occupy_title)
         .field("tx_occupy_next", &SuccessScreen::tx_occupy_next)
         .field("tx_occupy_end", &SuccessScreen::tx_occupy_end)
@@ -40,6 +41,7 @@ static eng::TypeBuilder<SuccessScreen> reg("SuccessScreen", [](auto& t) {
         .method("NextPlanet_An", &SuccessScreen::NextPlanet_An)
         .method("CloseNextPlane", &SuccessScreen::CloseNextPlane)
         .method("CloseNextPlane_An", &SuccessScreen::CloseNextPlane_An)
+        .method("ReopenSuccessWin", &SuccessScreen::ReopenSuccessWin)
         .method("GuideInterEnter", &SuccessScreen::GuideInterEnter)
         .method("GuideInterEnd", &SuccessScreen::GuideInterEnd)
         .order(StartOrder::HudElements);
@@ -49,9 +51,12 @@ namespace {
 
 using ui_elements::set_active;
 
-bool another_window_open() {
+// Another pop-up is up: one the listeners know of, or another window on the screen's stack.
+bool another_window_open(eng::ui::UiWindow* mine) {
     bool open = false;
     SuccessScreen::other_window_open.emit(open);
+    if (eng::ui::WindowStack* stack = mine ? mine->owner() : nullptr)
+        open = open || (stack->any_open() && !stack->is_open(*mine));
     return open;
 }
 
@@ -62,9 +67,11 @@ std::string ui_text(const char* id) { return ReadTextConfig::Text(text_ids::kTab
 void SuccessScreen::awake() {
     _instance = this;
     set_active(NextPlanetRoot, false);
+    set_active(ReturnButton, false);
     PlanetCycle::success_wanted.connect(*this, [this](bool is_end) { OpenSuccessWin(is_end); });
     PlanetCycle::arrived.connect(*this, [this] {
         NextPlanet_An();
+        set_active(ReturnButton, false);
         // the next planet's success screen may open again
         is_Settlement = false;
         success_open = false;
@@ -79,6 +86,12 @@ void SuccessScreen::start() {
     ui_elements::on_click(NextButton, *this, [this] { NextPlanet(); });
     ui_elements::on_click(Close_Button_01, *this, [this] { CloseNextPlane(); });
     ui_elements::on_click(Close_Button_02, *this, [this] { CloseNextPlane(); });
+    ui_elements::on_click(ReturnButton, *this, [this] { ReopenSuccessWin(); });
+    // closed from outside (the escape key): the same as its X
+    ui_elements::on_window_closing(NextPlanetRoot, *this, [this] {
+        if (success_open) CloseNextPlane();
+    });
+    if (auto* w = ui_elements::window_of(NextPlanetRoot)) open_state_ = w->open_state;
 
     namespace ui = text_ids::ui;
     using ui_elements::set_text;
@@ -87,11 +100,30 @@ void SuccessScreen::start() {
     set_text(tx_occupy_next, ui_text(ui::main_003));
     set_text(tx_occupy_end, ui_text(ui::occupy_end));
     set_text(tx_comfirm, ui_text(ui::comfirm));
+    if (eng::Node* b = ReturnButton.get())
+        if (auto* t = ui_elements::text_of(b->find_child("Text"))) t->set_text(ui_text(ui::to_next_plant));
     ui_elements::set_localized_sprite(SuccesImage, ui_text(ui::main_002));
 }
 
 void SuccessScreen::play_canvas(const char* state, int layer) {
     if (auto* a = node().get_component<eng::ui::Animator>()) a->play(state, layer);
+}
+
+// On the HUD's window stack the screen opens with "NextPlanet" (layer 2) and closes with
+// "CloseNextPlanet" (layer 8), as its window says; the tutorial may have played the opening.
+void SuccessScreen::show_screen(bool play_opening) {
+    if (auto* w = ui_elements::window_of(NextPlanetRoot)) {
+        w->open_state = play_opening ? open_state_ : "None";
+        w->open();
+        return;
+    }
+    set_active(NextPlanetRoot, true);
+    if (play_opening) play_canvas("NextPlanet", 2);
+}
+
+void SuccessScreen::hide_screen() {
+    if (ui_elements::window_of(NextPlanetRoot)) ui_elements::close_window(NextPlanetRoot);
+    else play_canvas("CloseNextPlanet", 8);
 }
 
 void SuccessScreen::OpenSuccessWin(bool is_End) {
@@ -104,6 +136,7 @@ void SuccessScreen::OpenSuccessWin(bool is_End) {
     success_open = true;
     is_Settlement = true;
     is_change = false;
+    set_active(ReturnButton, false);
     success_is_end = is_End;
     guide::report(7, NextButton.get());
     start_routine(SuccessAn(is_End), "SuccessAn");
@@ -111,8 +144,11 @@ void SuccessScreen::OpenSuccessWin(bool is_End) {
 }
 
 eng::Routine SuccessScreen::SuccessAn(bool is_End) {
-    while (another_window_open()) co_await eng::wait_seconds(0.3);
-    set_active(NextPlanetRoot, true);
+    while (another_window_open(ui_elements::window_of(NextPlanetRoot))) co_await eng::wait_seconds(0.3);
+    show_screen(!is_play_end);
+    is_play_end = false;
+    // "the next planet is within range" belongs to the next-planet button, not the end panel
+    set_active(tx_occupy_next, !is_End);
     if (is_End) {
         set_active(OverPlane, true);
         set_active(SuccesImage, true);
@@ -127,8 +163,6 @@ eng::Routine SuccessScreen::SuccessAn(bool is_End) {
     start_routine(ShowWinEffect(), "ShowWinEffect");
     services::sound().play_loop("MUSICOCCUPY");
     services::sound().pause_music(true);
-    if (is_play_end) is_play_end = false;
-    else play_canvas("NextPlanet", 2);
 }
 
 eng::Routine SuccessScreen::ShowWinEffect() {
@@ -170,7 +204,7 @@ void SuccessScreen::NextPlanet() {
         return;
     }
     if (auto* cycle = PlanetCycle::_instance) cycle->MoveOn();
-    play_canvas("CloseNextPlanet", 8);
+    hide_screen();
     stop_routine("ShowWinEffect");
     success_open = false;
     guide::report(8);
@@ -193,12 +227,18 @@ void SuccessScreen::CloseNextPlane() {
     is_Settlement = false;
     success_open = false;
     services::sound().play("EFFECTBUTTONTWO");
-    play_canvas("CloseNextPlanet", 8);
+    hide_screen();
     play_canvas("None", 2);
     play_canvas("EnterMainLevel", 0);
     stop_routine("ShowWinEffect");
     stop_routine("SuccessAn");
     if (auto* cycle = PlanetCycle::_instance) cycle->Stay();
+    // without a way back a newcomer would be left on an empty planet until a restart
+    set_active(ReturnButton, !success_is_end);
+}
+
+void SuccessScreen::ReopenSuccessWin() {
+    if (auto* cycle = PlanetCycle::_instance) cycle->Reopen();
 }
 
 void SuccessScreen::CloseNextPlane_An() {

@@ -15,6 +15,9 @@ public:
 
     eng::Ref<eng::Node> NextPlanetRoot, SuccesImage, NextButton, OverPlane;
     eng::Ref<eng::Node> Close_Button_01, Close_Button_02;
+    // Shown while the player stays on a fallen planet that has a next one: brings the screen
+    // back. A stand-in until the main window's next-planet button takes its place.
+    eng::Ref<eng::Node> ReturnButton;
     eng::Ref<eng::Node> tx_occupy_title, tx_occupy_next, tx_occupy_end, tx_comfirm;
     std::string _win_effect_0, _win_effect_1, _win_effect_2; // celebration templates
     bool is_change = false;  // the move to the next planet has started
@@ -32,6 +35,8 @@ public:
     void CloseNextPlane_An();
     void GuideInterEnter();
     void GuideInterEnd();
+    // The return button: the screen again, on the planet the player stayed on.
+    void ReopenSuccessWin();
     // The screen is shown and its next-planet button can be pressed.
     bool next_button_shown() const;
 
@@ -52,4 +57,7 @@ private:
     eng::Routine SuccessAn(bool is_End);
     eng::Routine ShowWinEffect();
     void play_canvas(const char* state, int layer);
+    void show_screen(bool play_opening);
+    void hide_screen();
+    std::string open_state_; // the window's authored opening
 };

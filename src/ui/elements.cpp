@@ -7,6 +7,7 @@
 #include "engine/paths.h"
 #include "engine/ui/controls.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/window_stack.h"
 
 namespace ui_elements {
 
@@ -35,6 +36,30 @@ void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path)
             img->set_sprite(path);
             return;
         }
+}
+
+eng::ui::UiWindow* window_of(const eng::Ref<eng::Node>& n) {
+    eng::Node* p = n.get();
+    return p ? p->get_component<eng::ui::UiWindow>() : nullptr;
+}
+
+void open_window(const eng::Ref<eng::Node>& n) {
+    if (auto* w = window_of(n); w && w->owner()) w->open();
+    else set_active(n, true);
+}
+
+void close_window(const eng::Ref<eng::Node>& n) {
+    if (auto* w = window_of(n); w && w->owner()) w->close();
+    else set_active(n, false);
+}
+
+void on_window_closing(const eng::Ref<eng::Node>& n, eng::Component& owner, std::function<void()> fn) {
+    auto* w = window_of(n);
+    eng::ui::WindowStack* stack = w ? w->owner() : nullptr;
+    if (!stack) return;
+    stack->closing_started.connect(owner, [w = w->ref_as<eng::ui::UiWindow>(), fn = std::move(fn)](eng::ui::UiWindow& closing) {
+        if (w.get() == &closing) fn();
+    });
 }
 
 void on_click(const eng::Ref<eng::Node>& button, eng::Component& owner, std::function<void()> fn) {

@@ -10,6 +10,7 @@ class Component;
 class Node;
 namespace ui {
 class Text;
+class UiWindow;
 }
 } // namespace eng
 
@@ -21,6 +22,15 @@ void set_text(const eng::Ref<eng::Node>& n, const std::string& s);
 void set_active(const eng::Ref<eng::Node>& n, bool on);
 // A picture named by a localized text: shown only where the art for the language is shipped.
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path);
+// A pop-up on the HUD's window stack (a UiWindow on the element): opening and closing are
+// requests the stack applies at its next pass, with the window's states. An element without
+// a window is just shown or hidden.
+eng::ui::UiWindow* window_of(const eng::Ref<eng::Node>& n);
+void open_window(const eng::Ref<eng::Node>& n);
+void close_window(const eng::Ref<eng::Node>& n);
+// Runs fn when the element's window starts to close, whoever asked (the screen itself, the
+// escape key, a close of the whole stack), for as long as `owner` lives.
+void on_window_closing(const eng::Ref<eng::Node>& n, eng::Component& owner, std::function<void()> fn);
 // Runs fn on the button's clicks for as long as `owner` lives.
 void on_click(const eng::Ref<eng::Node>& button, eng::Component& owner, std::function<void()> fn);
 

@@ -3,6 +3,7 @@
 // what it means to; every engine reset ends the connections tests made.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 #include "../game_fixture.h"
@@ -11,6 +12,7 @@
 #include "core/PlayerDataManager.h"
 #include "engine/node.h"
 #include "engine/world.h"
+#include "progression/GalaxyMapManage.h"
 #include "progression/OverlordDataManage.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
@@ -30,6 +32,9 @@ protected:
         // no timed spawns unless a test turns them on
         ctl->is_AirShip = ctl->is_AirShipGroup = ctl->is_WarShip = ctl->is_TransportShip = false;
         clear_ships();
+        galaxy = GalaxyMapManage::_instance;
+        ASSERT_NE(galaxy, nullptr);
+        galaxy->_save_data._airShip_list.clear();
     }
     void clear_ships() {
         eng::world().destroy_children(parent);
@@ -44,7 +49,10 @@ protected:
             if (auto* v = c->get_component<AirShipView>(); v && v->_as_type == as_type && !c->destroying()) out.push_back(v);
         return out;
     }
+    // What the collection recorded: model key -> 1 sighted, 2 destroyed.
+    const std::map<int, int>& met() const { return galaxy->_save_data._airShip_list; }
     AirShipController* ctl = nullptr;
+    GalaxyMapManage* galaxy = nullptr;
     eng::Node* parent = nullptr;
 };
 

@@ -76,9 +76,8 @@ TEST_F(AirshipView, IncomeFollowsSourceBuffsAndChests) {
 
 TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
     std::vector<Event_Type> events;
-    std::vector<int> illustrated, handbook;
+    std::vector<int> handbook;
     AirShipView::CountEvent.connect([&](Event_Type k) { events.push_back(k); });
-    AirShipView::AddAirShipIllustrated.connect([&](int key) { illustrated.push_back(key); });
     AirShipView::GrantHandbookChest.connect([&](int key) { handbook.push_back(key); });
     planet_row().TransportShip_Type = {{4001, 1}};
     ctl->CreateTransportShip();
@@ -90,21 +89,23 @@ TEST_F(AirshipView, FinalPlanetPaysNothingButStillCounts) {
     EXPECT_EQ(gold(), before);
     EXPECT_EQ(AirshipStats::get().gold, 0);
     EXPECT_EQ(events, (std::vector<Event_Type>{Event_Type::TRANSPORT_SHIP_BOOM}));
-    EXPECT_EQ(illustrated, (std::vector<int>{4001}));
+    EXPECT_EQ(met(), (std::map<int, int>{{4001, 2}}));
     EXPECT_EQ(handbook, (std::vector<int>{4001}));
 }
 
 TEST_F(AirshipView, FirstKillOfAModelGrantsOneIllustratedChest) {
-    std::map<int, int> state;
     int handbook = 0;
-    AirShipView::AirShipState.connect([&](int key, std::optional<int>& s) { s = state[key]; });
-    AirShipView::AddAirShipIllustrated.connect([&](int key) { state[key] = 2; });
     AirShipView::GrantHandbookChest.connect([&](int) { ++handbook; });
     DataStruct::AirShipDataStruct twin = *ReadAirshipData::_instance->SelectAirshipDataWithID(2001);
     twin.ID = 2101; // another row of model 2001
     ReadAirshipData::_instance->_data_list.push_back(twin);
-    single(2001)->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
-    single(2101)->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
+    AirShipView* first = single(2001);
+    EXPECT_EQ(met(), (std::map<int, int>{{2001, 1}})) << "sighted when it appears";
+    first->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
+    EXPECT_EQ(met(), (std::map<int, int>{{2001, 2}}));
+    AirShipView* twin_ship = single(2101);
+    EXPECT_EQ(met(), (std::map<int, int>{{2001, 2}})) << "seeing a destroyed model again keeps it destroyed";
+    twin_ship->changeBloodNum(-1e9f, 2, eng::vec3(0.0f), false);
     EXPECT_EQ(handbook, 1);
 }
 

@@ -147,8 +147,6 @@ TEST_F(AirshipScheduler, GroupSizesAndFormations) {
 }
 
 TEST_F(AirshipScheduler, EscapeCapsuleWaveOfThirty) {
-    std::vector<int> seen;
-    AirShipController::IsFindAirShip.connect([&](int key) { seen.push_back(key); });
     ctl->CreateEscapeCapsule(2001);
     run_seconds(5.9);
     EXPECT_LT(AirshipStats::get().spawned[5], 30);
@@ -156,7 +154,7 @@ TEST_F(AirshipScheduler, EscapeCapsuleWaveOfThirty) {
     EXPECT_EQ(AirshipStats::get().spawned[5], 30);
     run_seconds(3.0);
     EXPECT_EQ(AirshipStats::get().spawned[5], 30);
-    EXPECT_EQ(seen.size(), 30u);
+    EXPECT_EQ(met(), (std::map<int, int>{{2001, 1}})) << "thirty capsules of one model: one sighting";
     for (AirShipView* v : ships(5)) {
         eng::vec3 d = v->_target_point / 35.0f;
         EXPECT_LE(d.z, -0.5f + 1e-4f);
@@ -171,11 +169,9 @@ TEST_F(AirshipScheduler, SightingsGoByModelKey) {
     ReadAirshipData::_instance->_data_list.push_back(twin);
     auto& row = planet_row();
     row.TransportShip_Type = {{4002, 1}};
-    std::vector<int> seen;
-    AirShipController::IsFindAirShip.connect([&](int key) { seen.push_back(key); });
     ctl->CreateOneShip(2105);
     ctl->CreateTransportShip();
     row.SmallAirship = {{2001, 1}};
     ctl->CreateAirShipGroup(); // members are not recorded
-    EXPECT_EQ(seen, (std::vector<int>{2005, 4002}));
+    EXPECT_EQ(met(), (std::map<int, int>{{2005, 1}, {4002, 1}}));
 }

@@ -23,8 +23,7 @@ protected:
     // The scene's galaxy-map source, holding just these luck chances.
     void galaxy(std::initializer_list<std::pair<Buff_Type, float>> chances) {
         ASSERT_NE(GalaxyMapManage::_instance, nullptr);
-        auto& map = GalaxyMapManage::_instance->_galaxyMapBuff;
-        map.clear();
+        auto& map = GalaxyMapManage::_instance->_galaxyMapBuff.emplace();
         for (auto& [k, v] : chances) map[k] = v;
     }
     const DataStruct::DFDataStruct& manual_row() { return *ReadDFData::_instance->GetData(launcher->_manual_DF_ID, 1); }

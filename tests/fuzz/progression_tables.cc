@@ -16,18 +16,11 @@
 #include "progression/BuffChain.h"
 #include "progression/EventDataManage.h"
 #include "tables/ProgressionTables.h"
+#include "scratch_dir.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::log_set_quiet(true);
-    // Timed buffs save at every change: into a scratch folder, never the player's.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-buffs-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    eng::set_data_dir(tmpl);
-    static std::string scratch = tmpl;
-    std::atexit([] {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch, ec);
-    });
+    fuzzing::use_scratch_data_dir("fuzz-buffs");
     return 0;
 }
 

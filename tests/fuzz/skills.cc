@@ -14,15 +14,13 @@
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/world.h"
+#include "scratch_dir.h"
 #include "skills/ReadSkillManage.h"
 #include "tables/ReadSkillData.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     eng::log_set_quiet(true);
-    // Upgrades save: into a scratch folder, never the player's.
-    std::string tmpl = (std::filesystem::temp_directory_path() / "fuzz-skills-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    eng::set_data_dir(tmpl);
+    fuzzing::use_scratch_data_dir("fuzz-skills"); // upgrades save
     return 0;
 }
 

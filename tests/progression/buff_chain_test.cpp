@@ -72,6 +72,7 @@ protected:
         BuffFixture::SetUp();
         write_table("Buff表", "");
         spawn_sources();
+        galaxy->_galaxyMapBuff.emplace(); // as after the first fragment
     }
 };
 
@@ -89,7 +90,7 @@ TEST_F(BuffChains, NoSourcesYetMeansEveryValuePassesUnchanged) {
 
 TEST_F(BuffChains, DamageFactorMultipliesOverlordGalaxyAndTimedStages) {
     overlord->_buff_list[Buff_Type::MISSILE_DAMAGE] = 0.5f;
-    galaxy->_galaxyMapBuff[Buff_Type::MISSILE_DAMAGE] = 0.2f;
+    (*galaxy->_galaxyMapBuff)[Buff_Type::MISSILE_DAMAGE] = 0.2f;
     events->_buff_list[Buff_Type::MISSILE_DAMAGEANDRANGE] = 0.5f;
     EXPECT_FLOAT_EQ(BuffChain::MissileDamageFactor(), 2.7f);
     // The timed stage reads only MISSILE_DAMAGEANDRANGE, never the overlord's kind.
@@ -114,7 +115,7 @@ TEST_F(BuffChains, LauncherValuesRoundTheBuffedFigure) {
 
 TEST_F(BuffChains, FrequencyTakesAllThreeSourcesAndIsNotRounded) {
     overlord->_buff_list[Buff_Type::MISSILE_FREQUENCY] = 0.1f;
-    galaxy->_galaxyMapBuff[Buff_Type::MISSILE_FREQUENCY] = 0.1f;
+    (*galaxy->_galaxyMapBuff)[Buff_Type::MISSILE_FREQUENCY] = 0.1f;
     events->_buff_list[Buff_Type::MISSILE_FREQUENCY] = 1.0f;
     EXPECT_FLOAT_EQ(BuffChain::MissileFrequencyFactor(), 1.1f * 1.1f * 2.0f);
     EXPECT_FLOAT_EQ(BuffChain::OfflineDFCDTime(0.4f), 0.4f * 2.42f);
@@ -136,10 +137,10 @@ TEST_F(BuffChains, PlanetValuesNeverTakeTheTimedStage) {
 TEST_F(BuffChains, PlanetGoldStepsFollowTheDamageSource) {
     overlord->_buff_list[Buff_Type::PLANET_POPULATION_INCOME] = 1.0f;   // x2 for everyone
     overlord->_buff_list[Buff_Type::AUTO_MISSILE_INCOME] = 0.5f;        // x1.5 auto only
-    galaxy->_galaxyMapBuff[Buff_Type::MANUAL_MISSILE_INCOME] = 2.0f;    // x3 manual only
+    (*galaxy->_galaxyMapBuff)[Buff_Type::MANUAL_MISSILE_INCOME] = 2.0f;    // x3 manual only
     overlord->_buff_list[Buff_Type::MISSILE_INCOME] = 0.1f;             // x1.1 auto and manual
-    galaxy->_galaxyMapBuff[Buff_Type::SKILL_INCOME] = 3.0f;             // x4 skills
-    galaxy->_galaxyMapBuff[Buff_Type::GOLD_INCOME] = 0.25f;             // x1.25 last, everyone
+    (*galaxy->_galaxyMapBuff)[Buff_Type::SKILL_INCOME] = 3.0f;             // x4 skills
+    (*galaxy->_galaxyMapBuff)[Buff_Type::GOLD_INCOME] = 0.25f;             // x1.25 last, everyone
     struct Case {
         int kind;
         int64_t want;
@@ -156,13 +157,13 @@ TEST_F(BuffChains, PlanetGoldStepsFollowTheDamageSource) {
 TEST_F(BuffChains, AirshipIncomeTakesItsOwnFirstStepThenTheSharedOnes) {
     overlord->_buff_list[Buff_Type::WARSHIPS_INCOME] = 1.0f;
     overlord->_buff_list[Buff_Type::SPACECRAFT_INCOME] = 0.5f;
-    galaxy->_galaxyMapBuff[Buff_Type::MISSILE_INCOME] = 1.0f; // every airship kill, any source
+    (*galaxy->_galaxyMapBuff)[Buff_Type::MISSILE_INCOME] = 1.0f; // every airship kill, any source
     EXPECT_EQ(BuffChain::AirshipGold(100, true, 4), 400);
     EXPECT_EQ(BuffChain::AirshipGold(100, false, 4), 300);
     overlord->_buff_list[Buff_Type::DAMAGE_TOWARSHIPS] = 1.0f;
     EXPECT_EQ(BuffChain::AirshipDamage(10.0f, true), 20.0f);
     EXPECT_EQ(BuffChain::AirshipDamage(10.0f, false), 10.0f);
-    galaxy->_galaxyMapBuff[Buff_Type::SPACECRAFT_FREQUENCY] = 0.5f;
+    (*galaxy->_galaxyMapBuff)[Buff_Type::SPACECRAFT_FREQUENCY] = 0.5f;
     EXPECT_FLOAT_EQ(BuffChain::AirshipSpawnRate(Buff_Type::SPACECRAFT_FREQUENCY, 0.2f), 0.3f);
     overlord->_buff_list[Buff_Type::SPACECRAFTGROUP_NUMBER] = 0.5f;
     EXPECT_EQ(BuffChain::AirshipGroupNumber(5), 8);
@@ -173,7 +174,7 @@ TEST_F(BuffChains, LuckChancesComeFromTheGalaxyMapAlone) {
     events->_buff_list[Buff_Type::MANUAL_MISSILE_DOUBLE] = 1.0f;
     EXPECT_TRUE(BuffChain::GalaxyHasBuffs());
     EXPECT_FALSE(BuffChain::GalaxyChance(Buff_Type::MANUAL_MISSILE_DOUBLE)) << "absent: that roll never succeeds";
-    galaxy->_galaxyMapBuff[Buff_Type::MANUAL_MISSILE_DOUBLE] = 0.3f;
+    (*galaxy->_galaxyMapBuff)[Buff_Type::MANUAL_MISSILE_DOUBLE] = 0.3f;
     EXPECT_EQ(BuffChain::GalaxyChance(Buff_Type::MANUAL_MISSILE_DOUBLE), 0.3f);
 }
 

@@ -38,10 +38,14 @@ protected:
                std::to_string(number) + "\"/>\n";
     }
 
-    // Buff table loader, then the three sources on one node (creation hooks only).
+    // Buff table loader (and the overlord and galaxy-map loaders when the test wrote their
+    // tables), then the three sources on one node (creation hooks only).
     void spawn_sources() {
         eng::Node* tables = eng::world().create_node("Tables");
         tables->add_component<ReadBuffData>();
+        if (std::filesystem::exists(dir_ / "assets/Xml/霸主表.xml")) tables->add_component<ReadOverlordData>();
+        if (std::filesystem::exists(dir_ / "assets/Xml/霸主选项表.xml")) tables->add_component<ReadOverlordProjectData>();
+        if (std::filesystem::exists(dir_ / "assets/Xml/图鉴表.xml")) tables->add_component<ReadGalaxyMapData>();
         eng::Node* n = eng::world().create_node("BuffManagers");
         overlord = n->add_component<OverlordDataManage>();
         galaxy = n->add_component<GalaxyMapManage>();

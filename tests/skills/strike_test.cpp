@@ -189,18 +189,24 @@ TEST_F(Strike, ANuclearHitMultipliesThePeopleByItsNumber) {
     auto* player = PlayerDataManager::_instance;
     auto* scene = HudCounters::_instance;
     ASSERT_TRUE(planet && player && scene);
+    auto gold_shown = [&] {
+        int64_t sum = 0;
+        for (int64_t v : scene->gold_numbers().values()) sum += v;
+        return sum;
+    };
     struct Case {
-        int level;        // 0: locked, no row
-        int multiplier;   // expected
-        int gold_texts;
-    } cases[] = {{0, 1, 0}, {1, row(Skill_Type::NUCLEAR_BOMB, 1).Number, row(Skill_Type::NUCLEAR_BOMB, 1).Number},
-                 {4, row(Skill_Type::NUCLEAR_BOMB, 4).Number, row(Skill_Type::NUCLEAR_BOMB, 4).Number}};
+        int level;      // 0: locked, no row
+        int multiplier; // expected
+        bool shows_gold; // a locked bomb's hit pays but shows no gold number
+    } cases[] = {{0, 1, false},
+                 {1, row(Skill_Type::NUCLEAR_BOMB, 1).Number, true},
+                 {4, row(Skill_Type::NUCLEAR_BOMB, 4).Number, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         level_to(Skill_Type::NUCLEAR_BOMB, c.level);
         for (int i = 0; i < 5; ++i) {
             frame();
-            size_t texts = scene->RewardParent->child_count(); // the template is one of them
+            int64_t shown_before = gold_shown(), gold_before = player->GoldCoin;
             int64_t before = player->CurrentPlanetHP;
             float range = float(row(Skill_Type::NUCLEAR_BOMB, std::max(1, c.level)).Range);
             planet->UpdateBloodNum(range, 3, eng::vec3(0, 0, -4.5f), false);
@@ -209,7 +215,9 @@ TEST_F(Strike, ANuclearHitMultipliesThePeopleByItsNumber) {
             int64_t single = fell / c.multiplier;
             EXPECT_GE(single, 13);
             EXPECT_LE(single, 14) << "one blast of that range on planet 1001";
-            EXPECT_EQ(int(scene->RewardParent->child_count() - texts), c.gold_texts);
+            // every part's gold is shown, in a few numbers rather than one text a part
+            EXPECT_EQ(gold_shown() - shown_before, c.shows_gold ? player->GoldCoin - gold_before : 0);
+            EXPECT_LE(scene->gold_numbers().shown(), FloatingNumbers::kPool);
             player->UpdatePlanetHP(fell); // the planet back to where it was
         }
     }

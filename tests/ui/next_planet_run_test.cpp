@@ -73,4 +73,28 @@ TEST_F(NextPlanetRun, NextPlanetPressesTheButtonOnlyWhenItIsShown) {
     EXPECT_EQ(again["current_look"], r["current_look"]);
 }
 
+// "click" presses a button by its path from the scene root as a finger would, and says in a line
+// why when it cannot.
+TEST_F(NextPlanetRun, ClickPressesAButtonByPathOrSaysWhyNot) {
+    run("9 quit\n");
+    store_hp("0"); // the restart brings the success screen back
+    std::string out;
+    auto r = run("8.5 click HUD/Nope/NextButton\n"
+                 "8.6 click HUD/NextPlanetRoot/Panel/OverPlane/Close_Button_02\n"
+                 "8.7 click HUD/NextPlanetRoot/Panel/Title\n"
+                 "8.8 click Nowhere\n"
+                 "9 click HUD/NextPlanetRoot/Panel/NextButton\n"
+                 "20 quit\n",
+                 &out);
+    for (const char* line : {"click HUD/Nope/NextButton: HUD has no child \"Nope\"",
+                             "click HUD/NextPlanetRoot/Panel/OverPlane/Close_Button_02: hidden "
+                             "(HUD/NextPlanetRoot/Panel/OverPlane is hidden)",
+                             "click HUD/NextPlanetRoot/Panel/Title: not a button",
+                             "click Nowhere: no scene root named \"Nowhere\""})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    EXPECT_EQ(out.find("the press did not reach the button"), std::string::npos) << out;
+    EXPECT_EQ(r["current_planet_id"], "1002") << "the next-planet button was pressed";
+    EXPECT_EQ(r["success_screen_open"], false);
+}
+
 } // namespace

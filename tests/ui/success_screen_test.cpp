@@ -9,6 +9,8 @@
 #include "core/PrefKeys.h"
 #include "engine/input.h"
 #include "engine/node.h"
+#include "core/diag/report.h"
+#include "engine/device.h"
 #include "engine/prefs.h"
 #include "engine/ui/ui.h"
 #include "game_fixture.h"
@@ -170,8 +172,120 @@ TEST_F(SuccessScreen, HitsShowFloatingNumbersAndTheBarFollows) {
     float want = float(double(counters->startNowNumber) / double(counters->startAllNumber));
     EXPECT_NEAR(counters->progress_fill(), want, 1e-3f);
     run_seconds(0.6);
-    EXPECT_EQ(people->child_count(), p0) << "floating numbers go after a second";
-    EXPECT_EQ(gold->child_count(), g0);
+    EXPECT_EQ(counters->people_numbers().shown(), 0u) << "floating numbers go after a second";
+    EXPECT_EQ(counters->gold_numbers().shown(), 0u);
+    EXPECT_FALSE(people->child(p0)->active_self()) << "kept hidden for the next hit";
+    EXPECT_FALSE(gold->child(g0)->active_self());
+}
+
+// The last planet falls to a tap on it; the end panel's OK button is then tapped: the press
+// began on the UI, so the launcher switched back on by that very press fires nothing.
+TEST_F(SuccessScreen, TheOkButtonsPressFiresNoMissile) {
+    eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060"); // the table's last row
+    boot();
+    tap(eng::vec2(270, 480)); // a shot at the planet: the launcher saw this press begin
+    int64_t shots = diag::report_counter("missiles_launched");
+    ASSERT_GT(shots, 0);
+    destroy_planet();
+    run_seconds(0.6);
+    ASSERT_TRUE(shown(ui->OverPlane));
+    eng::ui::PressCheck ok = eng::ui::system().check_press(*ui->Close_Button_02);
+    ASSERT_TRUE(ok.ok()) << ok.why;
+    tap(ok.point);
+    run_seconds(0.1);
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept) << "the press closed the panel";
+    EXPECT_EQ(diag::report_counter("missiles_launched"), shots);
+    EXPECT_EQ(eng::world().find("DF_28Parent")->child_count(), 0u);
+    run_seconds(0.4);
+    tap(eng::vec2(270, 480)); // the next press on the planet fires again
+    EXPECT_GT(diag::report_counter("missiles_launched"), shots);
+}
+
+// Closing the screen with its X leaves a button on the HUD that brings it back, so the player
+// can move on; the end panel leaves none (there is nowhere to go).
+TEST_F(SuccessScreen, AfterTheXAButtonBringsTheScreenBack) {
+    boot();
+    std::string next = player->NextPlanetID;
+    destroy_planet();
+    run_seconds(0.6);
+    EXPECT_FALSE(shown(ui->ReturnButton)) << "not while the screen is up";
+    eng::ui::PressCheck x = eng::ui::system().check_press(*ui->Close_Button_01);
+    ASSERT_TRUE(x.ok()) << x.why;
+    tap(x.point);
+    run_seconds(0.5);
+    ASSERT_FALSE(shown(ui->NextPlanetRoot));
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
+    eng::ui::PressCheck back = eng::ui::system().check_press(*ui->ReturnButton);
+    ASSERT_TRUE(back.ok()) << "a visible way on: " << back.why;
+    EXPECT_EQ(ui->ReturnButton->find_child("Text")->get_component<eng::ui::Text>()->text, "Next Planet");
+
+    tap(back.point);
+    run_seconds(0.6);
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fallen);
+    EXPECT_TRUE(ui->next_button_shown());
+    EXPECT_FALSE(shown(ui->ReturnButton));
+    tap(eng::ui::system().check_press(*ui->NextButton).point);
+    EXPECT_EQ(player->CurrentPlanetID, next) << "moved on from the planet the player stayed on";
+    run_seconds(7.0); // out, made, in
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Fighting);
+    EXPECT_FALSE(shown(ui->ReturnButton));
+
+    // the last planet: OK leaves no way back, there is no next planet
+    eng::reset_world();
+    eng::world().set_screen_size(540, 960);
+    eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060");
+    boot();
+    destroy_planet();
+    run_seconds(0.6);
+    ui->Close_Button_02->get_component<eng::ui::Button>()->click();
+    run_seconds(0.5);
+    EXPECT_EQ(PlanetCycle::_instance->phase(), PlanetCycle::Phase::Kept);
+    EXPECT_FALSE(shown(ui->ReturnButton));
+}
+
+// Window-pixel rect of a caption's laid-out text inside its box.
+eng::vec4 ink_rect(eng::Node& n) {
+    auto* t = n.get_component<eng::ui::Text>();
+    auto* r = n.get_component<eng::ui::RectTransform>();
+    eng::ui::Canvas* cv = eng::ui::canvas_of(&n);
+    eng::vec4 box = r->pixel_rect();
+    eng::vec2 ink = t->preferred_size() * (cv ? cv->scale_factor() : 1.0f);
+    float x = t->align == 1 ? box.x + (box.z - ink.x) * 0.5f : t->align == 2 ? box.x + box.z - ink.x : box.x;
+    float y = t->valign == 1 ? box.y + (box.w - ink.y) * 0.5f : t->valign == 2 ? box.y + box.w - ink.y : box.y;
+    return eng::vec4(x, y, ink.x, ink.y);
+}
+
+void shown_captions(eng::Node& n, std::vector<eng::Node*>& out) {
+    if (!n.active_self()) return;
+    if (auto* t = n.get_component<eng::ui::Text>(); t && !t->text.empty()) out.push_back(&n);
+    for (size_t i = 0; i < n.child_count(); ++i) shown_captions(*n.child(i), out);
+}
+
+// The screen after a fall and the end panel after the last planet, in every language: no
+// caption is drawn over another.
+TEST_F(SuccessScreen, NoTwoShownCaptionsOverlapInAnyLanguage) {
+    for (const char* lang : {"zh", "en", "ja", "ko"})
+        for (bool last : {false, true}) {
+            eng::reset_world();
+            eng::world().set_screen_size(540, 960);
+            eng::world().device().language = lang;
+            eng::world().prefs().set_string(PrefKeys::CurrentPlanetHP, "0");
+            if (last) eng::world().prefs().set_string(PrefKeys::CurrentPlanetID, "1060"); // the table's last row
+            boot();
+            run_seconds(0.6);
+            ASSERT_EQ(shown(ui->OverPlane), last) << lang;
+            std::vector<eng::Node*> captions;
+            shown_captions(*ui->NextPlanetRoot, captions);
+            ASSERT_GE(captions.size(), 3u) << lang;
+            for (size_t i = 0; i < captions.size(); ++i)
+                for (size_t j = i + 1; j < captions.size(); ++j) {
+                    eng::vec4 a = ink_rect(*captions[i]), b = ink_rect(*captions[j]);
+                    bool apart = a.x + a.z <= b.x || b.x + b.z <= a.x || a.y + a.w <= b.y || b.y + b.w <= a.y;
+                    EXPECT_TRUE(apart) << lang << (last ? " end panel: " : ": ") << captions[i]->path() << " \""
+                                       << captions[i]->get_component<eng::ui::Text>()->text << "\" over "
+                                       << captions[j]->path();
+                }
+        }
 }
 
 } // namespace

@@ -41,4 +41,10 @@ struct ActionSpec {
 std::map<std::string, ActionSpec>& script_actions();
 void register_script_action(const std::string& verb, ActionSpec plan);
 
+// Runs fn as soon as ready() holds. The systems come with the main scene, 7.5 s into a run: an
+// action due before that waits for them, frame by frame, 30 s at most; then one line says that
+// `what` is not in this scene.
+void when_ready(const ScriptAction& a, ScriptHost& s, const std::string& what, std::function<bool()> ready,
+                std::function<void()> fn);
+
 } // namespace diag

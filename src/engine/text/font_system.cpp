@@ -312,11 +312,57 @@ struct FontSystem::Impl {
             }
         }
         if (!f) f = font(0, bucket, bold); // the primary face's missing-glyph box
-        if (f) rasterise(f, cp, g);
+        if (f) rasterise(f, cp, g, is_hangul(cp) ? hangul_gain(g.face, bucket, bold) : 0.0f);
+        if (is_hangul(cp) && g.w > 0) {
+            // A face made for Han sets each syllable on a full-width cell with its ink pushed to
+            // the left, so a word reads with gaps where the narrow syllables are ("미 사일을").
+            // Syllables are set by their ink with even bearings instead, as Korean faces space them.
+            int bearing = std::max(1, static_cast<int>(std::lround(0.045f * static_cast<float>(bucket))));
+            g.ox = bearing;
+            g.advance = static_cast<float>(g.w + 2 * bearing);
+        }
         return glyphs.emplace(key, g).first->second;
     }
 
-    void rasterise(TTF_Font* f, char32_t cp, Glyph& g) {
+    // The stem of a Latin "l" against the Hangul vowel "ㅣ" of the same face at this size, in
+    // pixels: how much Hangul comes out lighter than the Latin and Han text beside it. Faces
+    // drawn for Han cut their Hangul thinner; a face with matching weights gives 0.
+    std::unordered_map<uint64_t, float> gain_cache;
+    float hangul_gain(int face, int bucket, bool bold) {
+        uint64_t key = (static_cast<uint64_t>(face) << 32) | (static_cast<uint64_t>(bucket) << 1) | (bold ? 1u : 0u);
+        if (auto it = gain_cache.find(key); it != gain_cache.end()) return it->second;
+        TTF_Font* f = font(face, bucket, bold);
+        float gain = 0.0f;
+        if (f && TTF_GlyphIsProvided32(f, 'l') && TTF_GlyphIsProvided32(f, 0x3163)) {
+            float latin = stem_width(f, 'l'), hangul = stem_width(f, 0x3163);
+            if (latin > 0.0f && hangul > 0.0f) gain = std::clamp(latin - hangul, 0.0f, 1.5f);
+        }
+        gain_cache.emplace(key, gain);
+        return gain;
+    }
+
+    // Ink across the middle row of a one-stem glyph, in pixels.
+    static float stem_width(TTF_Font* f, char32_t cp) {
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(f, static_cast<Uint32>(cp), SDL_Color{255, 255, 255, 255});
+        if (!s) return 0.0f;
+        SDL_Surface* c = s->format->format == SDL_PIXELFORMAT_ARGB8888 ? s : SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+        float best = 0.0f;
+        if (c) {
+            // the widest of the rows through the middle half (serifs and hooks are elsewhere)
+            for (int y = c->h / 3; y < 2 * c->h / 3; ++y) {
+                const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(c->pixels) + y * c->pitch);
+                float sum = 0.0f;
+                for (int x = 0; x < c->w; ++x) sum += static_cast<float>(row[x] >> 24) / 255.0f;
+                best = std::max(best, sum);
+            }
+            if (c != s) SDL_FreeSurface(c);
+        }
+        SDL_FreeSurface(s);
+        return best;
+    }
+
+    // gain > 0 thickens the vertical strokes by about that many pixels (Hangul beside Latin).
+    void rasterise(TTF_Font* f, char32_t cp, Glyph& g, float gain = 0.0f) {
         int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
         if (TTF_GlyphMetrics32(f, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0) return;
         g.advance = static_cast<float>(adv);
@@ -343,14 +389,23 @@ struct FontSystem::Impl {
                     y1 = std::max(y1, y);
                 }
         if (x1 >= x0) {
-            int w = x1 - x0 + 1, h = y1 - y0 + 1;
+            const int grow = gain > 0.0f ? static_cast<int>(std::ceil(gain)) : 0;
+            int w = x1 - x0 + 1 + grow, h = y1 - y0 + 1;
+            // each pixel takes `gain` of the ink to its left, up to `grow` pixels along
+            auto ink = [&](int x, int y) {
+                float a = x < w - grow ? static_cast<float>(alpha(x0 + x, y0 + y)) : 0.0f;
+                float left = gain;
+                for (int k = 1; k <= grow && x - k >= 0; ++k, left -= 1.0f)
+                    if (x - k < w - grow) a += std::min(left, 1.0f) * static_cast<float>(alpha(x0 + x - k, y0 + y));
+                return static_cast<uint8_t>(std::min(a, 255.0f));
+            };
             int page = 0, ax = 0, ay = 0;
             if (place(w, h, page, ax, ay)) {
                 ImageData& img = *pages[static_cast<size_t>(page)].image;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x)
                         img.rgba[(static_cast<size_t>(ay + y) * kAtlasSize + static_cast<size_t>(ax + x)) * 4u + 3u] =
-                            alpha(x0 + x, y0 + y);
+                            ink(x, y);
                 pages[static_cast<size_t>(page)].dirty = true;
                 // The surface starts at the pen (or left of it for a negative bearing) and at
                 // the line top, ascent above the baseline.

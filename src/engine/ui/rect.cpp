@@ -48,6 +48,8 @@ float Canvas::scale_factor() const {
     World* w = node().world();
     float sw = float(w ? w->screen_width() : 540), sh = float(w ? w->screen_height() : 960);
     if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || sw <= 0 || sh <= 0) return 1.0f;
+    // the whole reference area inside the window, whichever way the window is turned
+    if (scale_mode == "fit") return std::min(sw / reference_resolution.x, sh / reference_resolution.y);
     float lw = std::log2(sw / reference_resolution.x), lh = std::log2(sh / reference_resolution.y);
     float m = clamp01(match);
     return std::exp2(lw + (lh - lw) * m);

@@ -39,12 +39,14 @@ struct LocalRect {
 };
 
 // Screen-space overlay root. Scale: "reference" fits the reference resolution to the window
-// (match 0 = by width, 1 = by height, between: geometric blend); "constant" uses scale_factor.
+// (match 0 = by width, 1 = by height, between: geometric blend); "fit" keeps the whole reference
+// area inside the window (by width on tall windows, by height on wide ones: a landscape window
+// shows every pop-up whole); "constant" uses scale_factor.
 class Canvas : public Component {
 public:
     vec2 reference_resolution{720.0f, 1280.0f};
     float match = 0.5f;
-    std::string scale_mode = "reference"; // reference | constant
+    std::string scale_mode = "reference"; // reference | fit | constant
     float scale_factor_value = 1.0f;      // used when scale_mode is "constant"
     int sort_order = 0;                   // higher draws later (on top) and is hit first
     bool auto_layer = true;               // nodes below on layer 0 join the "UI" layer

@@ -298,6 +298,44 @@ T* handler_above(Node* n) {
 }
 } // namespace
 
+PressCheck UiSystem::check_press(Node& n) {
+    PressCheck out;
+    auto fail = [&](PressCheck::Status st, std::string why) {
+        out.status = st;
+        out.why = std::move(why);
+        return out;
+    };
+    auto* b = n.get_component<Button>();
+    if (!b) return fail(PressCheck::Status::NotAButton, "not a button");
+    if (!n.active_in_hierarchy()) {
+        const Node* off = &n;
+        for (const Node* p = &n; p; p = p->parent())
+            if (!p->active_self()) off = p;
+        return fail(PressCheck::Status::Hidden, off == &n ? "hidden" : "hidden (" + off->path() + " is hidden)");
+    }
+    Canvas* cv = canvas_of(&n);
+    if (!cv || !cv->enabled() || !b->enabled()) return fail(PressCheck::Status::Hidden, "hidden (not drawn on a canvas)");
+    float alpha = 1.0f;
+    for (const Node* p = &n; p; p = p->parent())
+        if (auto* g = p->get_component<UiGroup>(); g && g->enabled()) alpha *= g->alpha;
+    if (alpha <= 0.0f) return fail(PressCheck::Status::Hidden, "hidden (faded out)");
+    if (!b->is_interactable()) return fail(PressCheck::Status::NotInteractable, "not interactable");
+    auto* r = n.get_component<RectTransform>();
+    if (!r) return fail(PressCheck::Status::OffScreen, "has no rect to press");
+    vec4 px = r->pixel_rect();
+    out.point = vec2(px.x + px.z * 0.5f, px.y + px.w * 0.5f);
+    if (out.point.x < 0 || out.point.y < 0 || out.point.x >= float(world_.screen_width()) ||
+        out.point.y >= float(world_.screen_height()))
+        return fail(PressCheck::Status::OffScreen, "outside the window");
+    auto hits = raycast(out.point);
+    if (hits.empty()) return fail(PressCheck::Status::Covered, "nothing there takes a press");
+    Node* top = hits.front().node;
+    Button* under = handler_above<Button>(top);
+    if (under != b) return fail(PressCheck::Status::Covered, "covered by " + top->path());
+    if (!windows_let_through(n)) return fail(PressCheck::Status::Covered, "behind an open window");
+    return out;
+}
+
 Button* UiSystem::pressed_button() const {
     Node* n = press_node_.get();
     return n ? n->get_component<Button>() : nullptr;

@@ -41,6 +41,16 @@ struct Sprite {
     vec2 size{0.0f};
 };
 
+// Whether a finger could press this button now, and where: the centre of its rect in window
+// pixels. `why` says in a line what stands in the way (empty when nothing does).
+struct PressCheck {
+    enum class Status { Ok, NotAButton, Hidden, NotInteractable, OffScreen, Covered };
+    Status status = Status::Ok;
+    vec2 point{0.0f};
+    std::string why;
+    bool ok() const { return status == Status::Ok; }
+};
+
 class UiSystem {
 public:
     explicit UiSystem(World& w) : world_(w) {}
@@ -68,6 +78,8 @@ public:
     // stack's frame hook); calling it again in the same frame does nothing.
     void route_input();
     Button* pressed_button() const;
+    // What a press at the button's centre would meet (see PressCheck); scripted presses use it.
+    PressCheck check_press(Node& button_node);
     ScrollView* dragged_scroll() const; // the scroll view whose content follows the pointer
 
     void add_stack(WindowStack* s);

@@ -46,7 +46,7 @@ UiSystem& system_of(const Component& c) {
 // ---------------------------------------------------------------- window
 
 UiWindow::UiWindow(const UiWindow& o)
-    : Component(o), stack(o.stack), animator(o.animator), layer(o.layer), open_state(o.open_state),
+    : Component(o), stack(o.stack), animator(o.animator), layer(o.layer), close_layer(o.close_layer), open_state(o.open_state),
       close_state(o.close_state), dim(o.dim), modal(o.modal), close_by_mask(o.close_by_mask),
       hide_on_close(o.hide_on_close) {}
 
@@ -197,6 +197,7 @@ Animator* WindowStack::animator_for(const UiWindow& w) const {
 }
 
 int WindowStack::layer_for(const UiWindow& w) const { return w.layer >= 0 ? w.layer : layer; }
+int WindowStack::close_layer_for(const UiWindow& w) const { return w.close_layer >= 0 ? w.close_layer : layer_for(w); }
 const std::string& WindowStack::open_for(const UiWindow& w) const { return w.open_state.empty() ? open_state : w.open_state; }
 const std::string& WindowStack::close_for(const UiWindow& w) const { return w.close_state.empty() ? close_state : w.close_state; }
 
@@ -238,12 +239,12 @@ void WindowStack::do_close(UiWindow& w) {
     if (it == stack_.end()) return; // closed, closing or never opened: nothing to do
     stack_.erase(it);
     Animator* a = animator_for(w);
-    const int l = layer_for(w);
+    const int l = close_layer_for(w);
     // A state on a layer that a window still open plays too would move that window as well:
     // then this one just goes.
     bool shared = std::any_of(stack_.begin(), stack_.end(), [&](const Ref<UiWindow>& r) {
         UiWindow* o = r.get();
-        return o && animator_for(*o) == a && layer_for(*o) == l;
+        return o && animator_for(*o) == a && (layer_for(*o) == l || close_layer_for(*o) == l);
     });
     float seconds = 0.0f;
     if (a && !shared && a->play(close_for(w), l)) seconds = state_seconds(*a, l, close_for(w));
@@ -398,6 +399,7 @@ static TypeBuilder<UiWindow> reg_window("UiWindow", [](auto& t) {
     t.field("stack", &UiWindow::stack)
         .field("animator", &UiWindow::animator)
         .field("layer", &UiWindow::layer)
+        .field("close_layer", &UiWindow::close_layer)
         .field("open_state", &UiWindow::open_state)
         .field("close_state", &UiWindow::close_state)
         .field("dim", &UiWindow::dim)

@@ -32,6 +32,7 @@ public:
     Ref<Node> stack;          // node with the WindowStack; empty: the nearest above, else the first
     Ref<Node> animator;       // node whose Animator plays the states; empty: the stack's
     int layer = -1;           // -1: the stack's
+    int close_layer = -1;     // layer of the close state; -1: the same as the open state's
     std::string open_state;   // empty: the stack's
     std::string close_state;
     bool dim = true;          // the mask shows behind it while it is in front
@@ -119,6 +120,7 @@ private:
     void finish_close(UiWindow& w);
     Animator* animator_for(const UiWindow& w) const;
     int layer_for(const UiWindow& w) const;
+    int close_layer_for(const UiWindow& w) const;
     const std::string& open_for(const UiWindow& w) const;
     const std::string& close_for(const UiWindow& w) const;
     void prune();

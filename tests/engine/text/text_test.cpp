@@ -90,6 +90,50 @@ TEST_F(Text, CjkAndHangulAndKanaProduceRealGlyphs) {
     }
 }
 
+// Korean words read whole: the ink gaps between the syllables of a word are even and well
+// below a word space, at button and caption sizes ("미 사일을" and "있어 요" were the fault).
+TEST_F(Text, HangulSyllablesOfAWordSitEvenlyTogether) {
+    for (float px : {16.0f, 20.0f, 28.0f, 42.0f})
+        for (const char* word : {"미사일을", "있어요", "행성으로", "사정거리에"}) {
+            auto l = lay(word, px);
+            ASSERT_GE(l.glyphs.size(), 3u) << word;
+            float lo = 1e9f, hi = -1e9f;
+            for (size_t i = 1; i < l.glyphs.size(); ++i) {
+                float gap = l.glyphs[i].pos.x - (l.glyphs[i - 1].pos.x + l.glyphs[i - 1].size.x);
+                lo = std::min(lo, gap);
+                hi = std::max(hi, gap);
+            }
+            EXPECT_LE(hi - lo, 1.5f) << word << " at " << px << " px: gaps from " << lo << " to " << hi;
+            auto spaced = lay(std::string("다음 ") + word, px);
+            float space_gap = spaced.glyphs[2].pos.x - (spaced.glyphs[1].pos.x + spaced.glyphs[1].size.x);
+            EXPECT_LT(hi * 2.0f, space_gap) << word << " at " << px << " px: a word space must stand out";
+        }
+}
+
+// Korean strokes are as heavy as the Latin beside them: the stem of "ㅣ" against that of "l",
+// read from the atlas pixels.
+TEST_F(Text, HangulStemsWeighAsMuchAsLatinStems) {
+    auto stem = [](const std::string& s, float px) {
+        auto l = lay(s, px);
+        const eng::TextGlyph& g = l.glyphs.at(0);
+        const eng::ImageData& img = *l.pages[g.page];
+        const int n = eng::FontSystem::kAtlasSize;
+        int x0 = int(g.uv.x * n), y0 = int(g.uv.y * n), x1 = int(g.uv.z * n), y1 = int(g.uv.w * n);
+        float widest = 0.0f;
+        for (int y = y0 + (y1 - y0) / 3; y < y0 + 2 * (y1 - y0) / 3; ++y) {
+            float sum = 0.0f;
+            for (int x = x0; x < x1; ++x) sum += img.rgba[(size_t(y) * n + size_t(x)) * 4 + 3] / 255.0f;
+            widest = std::max(widest, sum);
+        }
+        return widest;
+    };
+    for (float px : {28.0f, 42.0f}) {
+        float latin = stem("l", px), hangul = stem("ㅣ", px);
+        EXPECT_GE(hangul, latin * 0.95f) << px << " px: Hangul lighter than Latin";
+        EXPECT_LE(hangul, latin * 1.2f) << px << " px: Hangul heavier than Latin";
+    }
+}
+
 TEST_F(Text, AtlasPixelsHoldTheGlyphAndVersionMovesWhenGlyphsAreAdded) {
     auto l = lay("墨", 40.0f);
     ASSERT_EQ(l.glyphs.size(), 1u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/input.h"
 #include "engine/registry.h"
 #include "engine/ui/ui_fixture.h"
@@ -228,6 +230,61 @@ TEST(EngineUiLayers, NamesAndMasks) {
     eng::reset_world(); // names added at run time go with the engine
     EXPECT_EQ(eng::layer_from_name("Viewer3D"), -1);
     EXPECT_EQ(eng::layer_from_name("UI"), eng::kLayerUi);
+}
+
+} // namespace
+
+namespace {
+
+eng::Node* at(const char* path) { return eng::world().find_path(path); }
+
+// What a scripted press finds at a button: each case changes the scene above, then asks about
+// "C/Ok" (or another node) and expects the answer and the line that explains it.
+TEST_F(EngineUi, PressCheckSaysWhatStandsInTheWay) {
+    using S = eng::ui::PressCheck::Status;
+    struct Case {
+        const char* what;
+        const char* path;
+        std::function<void()> change;
+        S status;
+        const char* why;
+    } cases[] = {
+        {"half under the cover", "C/Ok", [] {}, S::Covered, "covered by C/Cover"},
+        {"the cover moved away", "C/Ok", [] { at("C/Cover")->set_local_position({400, 0, 0}); }, S::Ok, ""},
+        {"an image", "C/Cover", [] {}, S::NotAButton, "not a button"},
+        {"its canvas hidden", "C/Ok", [] { at("C")->set_active(false); }, S::Hidden, "hidden (C is hidden)"},
+        {"faded out", "C/Ok", [] { at("C")->add_component<eng::ui::UiGroup>()->alpha = 0.0f; }, S::Hidden,
+         "hidden (faded out)"},
+        {"switched off", "C/Ok",
+         [] { at("C/Ok")->get_component<eng::ui::Button>()->set_interactable(false); },
+         S::NotInteractable, "not interactable"},
+        {"off the window", "C/Ok", [] { at("C/Ok")->set_local_position({0, 900, 0}); }, S::OffScreen,
+         "outside the window"},
+        {"behind a modal window that does not cover it", "C/Ok",
+         [] {
+             at("C/Cover")->set_local_position({400, 0, 0});
+             at("C")->add_component<eng::ui::WindowStack>();
+             eng::Node* pop = eng::world().create_node("Pop", at("C"));
+             pop->add_component<eng::ui::RectTransform>()->size_delta = {50, 50};
+             pop->set_local_position({-200, 400, 0});
+             pop->add_component<eng::ui::Image>();
+             auto* w = pop->add_component<eng::ui::UiWindow>();
+             w->dim = false;
+             w->open();
+             eng::world().step_frame(0.016f);
+         },
+         S::Covered, "behind an open window"},
+    };
+    for (auto& c : cases) {
+        eng::reset_world();
+        eng::world().set_screen_size(540, 960);
+        scene(kScene);
+        c.change();
+        eng::ui::PressCheck check = eng::ui::system().check_press(*node(c.path));
+        EXPECT_EQ(check.status, c.status) << c.what << ": " << check.why;
+        EXPECT_EQ(check.why, c.why) << c.what;
+        if (check.ok()) EXPECT_EQ(check.point, vec2(270, 480)) << c.what;
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ui/ui_fixture.h"
 
 namespace {
@@ -34,6 +36,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, EngineUiCanvas,
                                            // a wider screen: by width, by height, and the geometric middle
                                            ScaleCase{1080, 1280, 0.0f, 1.5f}, ScaleCase{1080, 1280, 1.0f, 1.0f},
                                            ScaleCase{1080, 1280, 0.5f, 1.2247449f}));
+
+// "fit" keeps the whole 720x1280 reference inside the window: one side matches, the other has room.
+TEST_F(EngineUi, CanvasFitKeepsTheReferenceAreaInsideAnyWindow) {
+    const ScaleCase cases[] = {{540, 960, 0, 0.75f}, {360, 640, 0, 0.5f}, {960, 540, 0, 0.421875f},
+                               {1080, 2340, 0, 1.5f}, {1920, 1080, 0, 0.84375f}};
+    for (const ScaleCase& c : cases) {
+        eng::reset_world();
+        eng::world().set_screen_size(c.w, c.h);
+        scene(R"(<node name="C"><c type="Canvas" scale_mode="fit"/></node>)");
+        auto* cv = comp<eng::ui::Canvas>("C");
+        EXPECT_NEAR(cv->scale_factor(), c.want, 1e-5f) << c.w << "x" << c.h;
+        EXPECT_GE(cv->size().x, 720.0f - 1e-2f) << c.w << "x" << c.h;
+        EXPECT_GE(cv->size().y, 1280.0f - 1e-2f) << c.w << "x" << c.h;
+        EXPECT_TRUE(std::abs(cv->size().x - 720.0f) < 1e-2f || std::abs(cv->size().y - 1280.0f) < 1e-2f);
+    }
+}
 
 TEST_F(EngineUi, CanvasExplicitScaleFactorOverridesTheFit) {
     scene(R"(<node name="C"><c type="Canvas"/></node>)");
