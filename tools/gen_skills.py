@@ -650,7 +650,8 @@ def sweep(a, b, c, radius, n=7):
     return [tuple(x * radius for x in p) for p in pts]
 
 
-PATHS.append(("Path_Laser_0", sweep((-0.8, 0.4, -0.45), (0.0, 0.05, -1.0), (0.75, -0.42, -0.52), 4.62)))
+# the marker runs just under the ground: a beam aimed at it meets the planet even at the limb
+PATHS.append(("Path_Laser_0", sweep((-0.8, 0.4, -0.45), (0.0, 0.05, -1.0), (0.7, -0.4, -0.6), 4.45)))
 
 
 def scene_block():

@@ -88,6 +88,14 @@ void release_warship(bool log_line) {
 
 // ------------------------------------------------------------------ missiles
 
+std::vector<AirShipView*> AirShipView::OnScreen() {
+    std::vector<AirShipView*> views;
+    for (const char* where : {"AirShip_Parent", "当前星球对象"})
+        if (eng::Node* parent = eng::world().find(where)) parent->get_components_in_children(views);
+    std::erase_if(views, [](AirShipView* v) { return v->node().destroying(); });
+    return views;
+}
+
 AirShipView* AirShipView::Of(const eng::Node& n) {
     for (const eng::Node* p = &n; p; p = p->parent())
         if (auto* v = p->get_component<AirShipView>()) return v;

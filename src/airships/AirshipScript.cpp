@@ -59,11 +59,7 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
                       },
                       [](const diag::ScriptAction& a, diag::ScriptHost&) {
                           float damage = *tables::parse_f32(a.args[0]);
-                          // the ships in the air and the transport ships landed on the planet
-                          std::vector<AirShipView*> views;
-                          for (const char* where : {"AirShip_Parent", "当前星球对象"})
-                              if (eng::Node* parent = eng::world().find(where)) parent->get_components_in_children(views);
-                          for (AirShipView* v : views)
+                          for (AirShipView* v : AirShipView::OnScreen())
                               if (!v->node().destroying()) v->changeBloodNum(-damage, DamageKind::ManualMissile, v->node().position(), false);
                       },
                       "T hit-ships DAMAGE"});

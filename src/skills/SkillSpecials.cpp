@@ -222,13 +222,9 @@ void SkillShou::PlayPlanetEffectAction() {
     const auto* table = ReadSkillData::_instance;
     const auto* row = _skill_data && table ? table->GetPlayableData(_skill_data->_type, _skill_data->_level) : nullptr;
     const int64_t attack = row ? row->Attack : 0;
+    // the ships landed on the planet are on screen too
     std::vector<eng::Ref<eng::Node>> ships;
-    if (eng::Node* parent = w.find("AirShip_Parent")) {
-        std::vector<AirShipView*> views;
-        parent->get_components_in_children(views);
-        for (AirShipView* v : views)
-            if (!v->node().destroying()) ships.push_back(v->node().ref());
-    }
+    for (AirShipView* v : AirShipView::OnScreen()) ships.push_back(v->node().ref());
     auto* player = PlayerDataManager::_instance;
     if (PlanetView* planet = PlanetView::_Instance; planet && player)
         planet->UpdateSkillShouBloodNum(float(PlanetShare(player->CurrentPlanetHP, attack)), DamageKind::NuclearBomb, eng::vec3(0.0f));

@@ -16,7 +16,7 @@
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
-#include "game_fixture.h"
+#include "skill_scene_fixture.h"
 #include "skills/ReadSkillManage.h"
 #include "skills/SkillCarriers.h"
 #include "skills/SkillUse.h"
@@ -29,42 +29,13 @@ namespace {
 namespace fs = std::filesystem;
 using DataStruct::Skill_Type;
 
-class Strike : public orbit_test::GameFixture {
+class Strike : public skill_scene_test::SkillSceneFixture {
 protected:
-    static constexpr float kDt = 1.0f / 55.0f;
-
     void SetUp() override {
-        GameFixture::SetUp();
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        std::string tmpl = (fs::temp_directory_path() / "strike-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        eng::set_data_dir(dir_.string());
-        RSAEncryption::key = "strike-test-key-0123456789abcdef"; // test data only
-        boot_main_scene();
-        manager = ReadSkillManage::_instance;
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->loaded());
+        SkillSceneFixture::SetUp();
         missiles = eng::world().find("DF_28Parent");
         ASSERT_NE(missiles, nullptr);
-        // no airships or taps get in the way unless a test asks
-        eng::world().destroy_children(eng::world().find("AirShip_Parent"));
-        if (eng::Node* ships = eng::world().find("AirShip_Parent")) ships->send("StopAll");
     }
-    void TearDown() override {
-        GameFixture::TearDown();
-        eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void level_to(Skill_Type t, int level) {
-        while (manager->PlayerRecord(t)->_level < level) manager->UpSkillLevel(t);
-    }
-    const DataStruct::SkillDataStruct& row(Skill_Type t, int level) { return *ReadSkillData::_instance->GetData(t, level); }
-    void frame() { eng::world().step_frame(kDt); }
     // Live missiles of a kind under DF_28Parent.
     std::vector<RocketView*> flying(int kind) {
         std::vector<RocketView*> out;
@@ -73,19 +44,8 @@ protected:
         return out;
     }
     int64_t released(int kind) { return skills::SkillStats::get().launched[kind]; }
-    eng::Node* use(Skill_Type t) {
-        std::string why;
-        EXPECT_TRUE(skills::UseSkill(t, &why)) << why;
-        std::string name = skills::EffectTemplate(t);
-        return eng::world().find(name.substr(name.rfind('/') + 1));
-    }
 
-    ReadSkillManage* manager = nullptr;
     eng::Node* missiles = nullptr;
-    fs::path dir_;
-
-private:
-    std::string old_data_, old_key_;
 };
 
 TEST_F(Strike, HeavyBombDropsItsTwoBombsOnceAbout2_4SecondsAfterThePress) {
