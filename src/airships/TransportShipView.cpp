@@ -103,7 +103,8 @@ void TransportShipView::Land() {
     brought_ = player->CurrentPlanetHP - before;
     diag::report_counter("people_brought") += brought_;
     planet->SetPlanetBloodNum();
-    ShipBlood::ShipAddBlood(people, node());
+    // the rising number says what the planet gained: nothing at full hit points
+    if (brought_ > 0) ShipBlood::ShipAddBlood(brought_, node());
 }
 
 void TransportShipView::Hoist() {

@@ -92,6 +92,7 @@ TEST_F(Transport, ALandingBringsPeopleUpToTheRowsHitPointsAndNoneOnTheFinalPlane
         EXPECT_EQ(player->CurrentPlanetHP, before + expected);
         EXPECT_LE(player->CurrentPlanetHP, full);
         EXPECT_EQ(t->brought(), expected);
+        EXPECT_EQ(t->node().find_descendant("增加血量") != nullptr, expected > 0) << "a rising + number for what it brought";
         EXPECT_EQ(diag::report_counter("transport_landings"), 1);
         EXPECT_EQ(diag::report_counter("people_brought"), expected);
     }
