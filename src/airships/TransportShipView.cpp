@@ -55,24 +55,30 @@ void TransportShipView::start() {
     MovePathIn(node(), kPathIn, 8.0f);
 }
 
-void TransportShipView::MovePathIn(eng::Node& ship, const std::string& path, float seconds) {
+// Both moves: along the path facing along it, MoveTransportComplete at the end. The way in starts
+// at the path's first point, the way out from where the ship is. A missing path is a scene
+// error: the ship is taken away.
+void TransportShipView::Fly(eng::Node& ship, const std::string& path, float seconds, bool from_here) {
     const auto* pts = world().paths().get(path);
-    if (!pts || pts->size() < 2) {
+    if (!pts || pts->size() < (from_here ? 1u : 2u)) {
         eng::log_error("TransportShipView: no path " + path);
         world().destroy(&ship);
         return;
     }
-    ship.set_position(pts->front());
     eng::TweenSpec plan;
     plan.points = *pts;
+    if (from_here) plan.points.front() = ship.position();
+    else ship.set_position(pts->front());
     plan.duration = seconds;
-    plan.ease = eng::Ease::OutSine;
+    plan.ease = from_here ? eng::Ease::InCirc : eng::Ease::OutSine;
     plan.facing = eng::Facing::AlongPath;
     plan.callback_target = ref();
     plan.on_complete = "MoveTransportComplete";
-    // this replaces the crossing the airship behaviour gave the ship
+    // the way in replaces the crossing the airship behaviour gave the ship
     world().tweens().move(ship, std::move(plan));
 }
+
+void TransportShipView::MovePathIn(eng::Node& ship, const std::string& path, float seconds) { Fly(ship, path, seconds, false); }
 
 void TransportShipView::MoveTransportComplete() {
     switch (state) {
@@ -148,20 +154,4 @@ void TransportShipView::update(float dt) {
 
 void TransportShipView::MovePathOut() { MovePathOut(node(), kPathOut, 3.0f); }
 
-void TransportShipView::MovePathOut(eng::Node& ship, const std::string& path, float seconds) {
-    const auto* pts = world().paths().get(path);
-    if (!pts || pts->empty()) {
-        eng::log_error("TransportShipView: no path " + path);
-        world().destroy(&ship);
-        return;
-    }
-    eng::TweenSpec plan;
-    plan.points = *pts;
-    plan.points.front() = ship.position();
-    plan.duration = seconds;
-    plan.ease = eng::Ease::InCirc;
-    plan.facing = eng::Facing::AlongPath;
-    plan.callback_target = ref();
-    plan.on_complete = "MoveTransportComplete";
-    world().tweens().move(ship, std::move(plan));
-}
+void TransportShipView::MovePathOut(eng::Node& ship, const std::string& path, float seconds) { Fly(ship, path, seconds, true); }

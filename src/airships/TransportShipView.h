@@ -36,6 +36,7 @@ public:
 
 private:
     bool Dying() const;
+    void Fly(eng::Node& ship, const std::string& path, float seconds, bool from_here);
     eng::quat start_rot_{1, 0, 0, 0}, target_rot_{1, 0, 0, 0};
     float settle_ = 1.0f; // 0 at touch-down: the ship settles flat on the ground
     int64_t brought_ = 0;

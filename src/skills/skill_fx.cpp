@@ -42,18 +42,18 @@ vec4 scaled(const vec4& c, float alpha) { return vec4(vec3(c), c.a * alpha); }
 
 } // namespace
 
-// ------------------------------------------------------------------ beam
-
-void LaserBeam::awake() {
+void SkillGlow::awake() {
     t0_ = world().clock.time;
     auto l = eng::fx::fx_list(world());
     l->add(this);
     list_ = l;
 }
 
-void LaserBeam::on_destroy() {
+void SkillGlow::on_destroy() {
     if (auto l = list_.lock()) l->remove(this);
 }
+
+// ------------------------------------------------------------------ beam
 
 vec3 LaserBeam::end_point() const {
     const vec3 a = node().position();
@@ -137,17 +137,6 @@ void LaserBeam::draw_fx(eng::fx::FxBatch& b) {
 }
 
 // ------------------------------------------------------------------ charge
-
-void LaserCharge::awake() {
-    t0_ = world().clock.time;
-    auto l = eng::fx::fx_list(world());
-    l->add(this);
-    list_ = l;
-}
-
-void LaserCharge::on_destroy() {
-    if (auto l = list_.lock()) l->remove(this);
-}
 
 void LaserCharge::draw_fx(eng::fx::FxBatch& b) {
     if (!active_and_enabled()) return;

@@ -11,7 +11,22 @@
 #include "engine/fx/fx.h"
 #include "engine/math.h"
 
-class LaserBeam : public eng::Component, public eng::fx::FxDrawable {
+// Both glows: listed with the frame's glows while they live, their age counted from awake.
+class SkillGlow : public eng::Component, public eng::fx::FxDrawable {
+public:
+    void awake() override;
+    void on_destroy() override;
+    bool wants_update() const override { return false; }
+    float motion_speed() const override { return active_and_enabled() ? 1e9f : 0.0f; }
+
+protected:
+    double t0_ = 0.0;
+
+private:
+    std::weak_ptr<eng::fx::FxList> list_;
+};
+
+class LaserBeam : public SkillGlow {
 public:
     eng::vec4 color{1.0f, 0.25f, 0.55f, 1.0f};
     eng::vec4 core_color{1.0f, 0.92f, 0.97f, 1.0f};
@@ -21,33 +36,17 @@ public:
     float grow = 0.15f;    // seconds to reach its full length
     float lifetime = 0.0f; // > 0: fades out over its last third and is drawn no longer
 
-    void awake() override;
-    void on_destroy() override;
-    bool wants_update() const override { return false; }
     void draw_fx(eng::fx::FxBatch& batch) override;
-    float motion_speed() const override { return active_and_enabled() ? 1e9f : 0.0f; }
 
     // Where the beam ends now (the burn point), from the last drawn frame or worked out anew.
     eng::vec3 end_point() const;
-
-private:
-    double t0_ = 0.0;
-    std::weak_ptr<eng::fx::FxList> list_;
 };
 
-class LaserCharge : public eng::Component, public eng::fx::FxDrawable {
+class LaserCharge : public SkillGlow {
 public:
     eng::vec4 color{1.0f, 0.3f, 0.6f, 1.0f};
     float size = 1.2f;
     float seconds = 2.0f;
 
-    void awake() override;
-    void on_destroy() override;
-    bool wants_update() const override { return false; }
     void draw_fx(eng::fx::FxBatch& batch) override;
-    float motion_speed() const override { return active_and_enabled() ? 1e9f : 0.0f; }
-
-private:
-    double t0_ = 0.0;
-    std::weak_ptr<eng::fx::FxList> list_;
 };

@@ -50,6 +50,15 @@ protected:
                   out.end());
         return out;
     }
+    // The least and most people a hit of that range takes (the planet rounds at random).
+    std::pair<int, int> damage_span(float range) {
+        int lo = INT32_MAX, hi = 0;
+        for (int i = 0; i < 50; ++i) {
+            int d = planet->ComputePeopleDamage(range);
+            lo = std::min(lo, d), hi = std::max(hi, d);
+        }
+        return {lo, hi};
+    }
     PlanetView* planet = nullptr;
     PlayerDataManager* player = nullptr;
     SphereRandomSurfacePostion* people = nullptr;
@@ -113,12 +122,7 @@ TEST_F(SpecialSkills, TheLaserChargesSweepsWithItsTicksAndBlastsAndLeaves) {
     EXPECT_LE(ticks.size(), 8u);
     EXPECT_NEAR(ticks.front() - sweeping, 0.5, 0.05);
     for (size_t i = 1; i < ticks.size(); ++i) EXPECT_NEAR(ticks[i] - ticks[i - 1], 0.5, 0.05);
-    // the planet rounds a hit's people up or down at random
-    int lo = INT32_MAX, hi = 0;
-    for (int i = 0; i < 50; ++i) {
-        int d = planet->ComputePeopleDamage(40.0f);
-        lo = std::min(lo, d), hi = std::max(hi, d);
-    }
+    const auto [lo, hi] = damage_span(40.0f);
     for (int64_t l : tick_loss) {
         EXPECT_GE(l, lo);
         EXPECT_LE(l, hi);
@@ -161,12 +165,8 @@ TEST_F(SpecialSkills, TheStrafeStrikesBothPolesOnATimerAndItsLastStrikeIsCutOff)
     EXPECT_NEAR(gone, 2.0, 0.03);
     ASSERT_EQ(strikes.size(), 3u) << "the strike due at 2 s goes with the object";
     for (size_t i = 0; i < strikes.size(); ++i) EXPECT_NEAR(strikes[i], 0.5 * double(i + 1), 0.05) << i;
-    // half the Attack at each pole (the planet rounds each hit up or down at random)
-    int lo = INT32_MAX, hi = 0;
-    for (int i = 0; i < 50; ++i) {
-        int d = planet->ComputePeopleDamage(30.0f);
-        lo = std::min(lo, d), hi = std::max(hi, d);
-    }
+    // half the Attack at each pole
+    const auto [lo, hi] = damage_span(30.0f);
     for (int64_t l : lost) {
         EXPECT_GE(l, 2 * lo);
         EXPECT_LE(l, 2 * hi);
