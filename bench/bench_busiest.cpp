@@ -11,8 +11,6 @@
 #include <cstdint>
 #include <string>
 
-#include <cstdlib>
-
 #include "battle_scene.h"
 #include "airships/AirShipController.h"
 #include "airships/AirShipView.h"
@@ -22,6 +20,7 @@
 #include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
 #include "engine/log.h"
+#include "hidden_window.h"
 #include "engine/node.h"
 #include "engine/paths.h"
 #include "engine/platform.h"
@@ -137,15 +136,8 @@ void BM_BusiestFrame(benchmark::State& state) {
 BENCHMARK(BM_BusiestFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_BusiestFrameDrawn(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    eng::WindowOptions wo;
-    wo.visible = false;
-    wo.vsync = false;
-    auto platform = eng::create_sdl_platform(wo);
-    if (!platform) {
-        state.SkipWithError("no OpenGL 3.3 context");
-        return;
-    }
+    auto platform = bench_window::open(state);
+    if (!platform) return;
     if (!setup(state.range(0) == 1)) {
         state.SkipWithError("the main scene did not come up with figures, launchers, ships, the laser and the planet");
         return;
