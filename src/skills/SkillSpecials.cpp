@@ -231,7 +231,7 @@ void SkillShou::PlayPlanetEffectAction() {
     for (auto& r : ships) {
         eng::Node* ship = r.get();
         AirShipView* v = ship ? ship->get_component<AirShipView>() : nullptr;
-        if (!v) continue;
+        if (!v || v->is_over) continue; // one going down already keeps what it has
         v->changeBloodNum(-ShipShare(v->_new_bloodNum, attack), DamageKind::NuclearBomb, ship->position(), false);
     }
     if (eng::Node* people = w.find("AIParent")) people->send("BoobAllAioles", {}, true);
