@@ -6,12 +6,12 @@
 
 #include <sys/resource.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/game.h"
 #include "engine/log.h"
+#include "hidden_window.h"
 #include "engine/platform.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/render_types.h"
@@ -28,16 +28,9 @@ double process_cpu_seconds() {
 // Arg 0: the whole screen; 1: without the HUD; 2: without the 3D scene (where the time goes).
 void BM_MainScreenFrame(benchmark::State& state) {
     const int64_t part = state.range(0);
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
     eng::log_set_quiet(true);
-    eng::WindowOptions wo;
-    wo.visible = false;
-    wo.vsync = false;
-    auto platform = eng::create_sdl_platform(wo);
-    if (!platform) {
-        state.SkipWithError("no OpenGL 3.3 context");
-        return;
-    }
+    auto platform = bench_window::open(state);
+    if (!platform) return;
     orbit::GameOptions o;
     o.seed = 5;
     o.data_dir = "/tmp/orbit-bench-main-screen";

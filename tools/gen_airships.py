@@ -3,9 +3,12 @@
 
     assets/Prefab/AirShip/<key>.xml      34 ship models (keys of the airship table)
     assets/TreasureBox_UI/Blood/底图.xml  the hit-point bar above bigger ships
+    assets/TreasureBox_UI/Blood/增加血量.xml  the "+people" of a landing transport ship
+    assets/Prefab/AirShip/Anim/TransportShip.xml  the transport ships' landing controller
     assets/Prefab/Effect/AirShip_boom_1.xml, AirShip_boom_2.xml, AirShip_boss_0.xml, AirShip_boss_1.xml
     assets/Scenes/MainScene.xml          only the block between the "airships" markers (formations,
-                                         group carrier, flight paths), the scheduler on
+                                         group carrier, flight paths, the transport ships' landing
+                                         paths), the scheduler on
                                          "AirShip_Parent" and the launcher's airship effects
     assets/Scenes/Loading.xml            the airship and chest table loaders on "GameRoot"
 
@@ -117,6 +120,9 @@ def ship_xml(key, m):
              f'  <node name="{key}" tag="AirShip">\n',
              f'    <c type="AirShipView" _ari_time="{FLIGHT_TIME[size]}"/>\n',
              f'    <c type="CapsuleCollider" is_trigger="true" radius="{f(radius)}" height="{f(2 * radius)}"/>\n']
+    if key in TRANSPORTS:
+        lines += ['    <c type="TransportShipView"/>\n',
+                  '    <c type="Animator" controller="Prefab/AirShip/Anim/TransportShip"/>\n']
     # at most two exhaust trails: the outermost engines
     pts = engine_points(length, wid, hgt, engines, eng_r)
     trails = [pts[0]] if len(pts) == 1 else [pts[0], pts[-1]]
@@ -132,8 +138,50 @@ def ship_xml(key, m):
               f'    </node>\n']
     if size > 0:
         lines.append(f'    <node name="HP" pos="{vec(0, hgt + (1.6 if size == 3 else 1.0), 0)}"/>\n')
+    if key in TRANSPORTS:
+        lines += transport_parts(length, wid, hgt)
     lines += ["  </node>\n", "</template>\n"]
     return "".join(lines)
+
+
+GEAR = 0.34  # landing legs below the belly
+
+
+def transport_parts(length, wid, hgt):
+    """The landing behaviour's parts: the folded legs and the dust of a touch-down and a lift-off. The ship lands with its root GEAR + hgt / 2 above the ground."""
+    dust = ('<c type="FxBurst" duration="1.1" flash_color="0.9 0.8 0.6 0.5" flash_size="1.6" ring_color="0.85 0.78 0.62 0.7" '
+            f'ring_size="{f(length * 0.9)}" sparks="18" spark_color="0.9 0.82 0.62 0.8" spark_speed="1.6" chunks="6" '
+            'chunk_color="0.45 0.4 0.35 1" chunk_size="0.06" chunk_speed="1.2" hemisphere="up"/>')
+    return [
+        f'    <node name="Gear" pos="{vec(0, -0.5 * hgt, 0)}" scale="1 0.02 1">\n',
+        f'      <c type="MeshRenderer" mesh="airship:gear len={f(length)} wid={f(wid)} leg={f(GEAR)}" emissive="0.05 0.05 0.05" rim="0.4" rim_color="0.8 0.8 0.8"/>\n',
+        '    </node>\n',
+        f'    <node name="Dust" pos="{vec(0, -0.5 * hgt - GEAR, 0)}" active="false">\n      {dust}\n    </node>\n',
+        f'    <node name="LiftDust" pos="{vec(0, -0.5 * hgt - GEAR, 0)}" active="false">\n      {dust}\n    </node>\n',
+    ]
+
+
+# The landing: the legs unfold on the way down, the hull settles onto them with a little bounce
+# and the dust rises; the lift-off folds them again as the hull rises off the ground.
+TRANSPORT_CONTROLLER = (HEADER +
+    "<!-- The transport ships' controller: 降落 (landing) and 升起 (lifting off) on layer 0. -->\n"
+    "<controller>\n"
+    '  <layer index="0" default="Fly">\n'
+    '    <state name="Fly"/>\n'
+    '    <state name="降落" clip="Land"/>\n'
+    '    <state name="升起" clip="Lift"/>\n'
+    "  </layer>\n"
+    '  <clip name="Land" length="1.2">\n'
+    '    <track path="Gear" prop="scale" keys="0:1 0.02 1; 0.5:1 1 1"/>\n'
+    '    <track path="Model" prop="local_position" keys="0:0 0 0; 0.45:0 0 0; 0.6:0 -0.06 0; 0.85:0 0.02 0; 1.2:0 0 0"/>\n'
+    '    <track path="Dust" prop="active" keys="0:0; 0.55:1"/>\n'
+    "  </clip>\n"
+    '  <clip name="Lift" length="1.5">\n'
+    '    <track path="Model" prop="local_position" keys="0:0 0 0; 0.3:0 -0.05 0; 1.5:0 0.6 0"/>\n'
+    '    <track path="Gear" prop="scale" keys="0:1 1 1; 0.6:1 1 1; 1.4:1 0.02 1"/>\n'
+    '    <track path="LiftDust" prop="active" keys="0:0; 0.3:1"/>\n'
+    "  </clip>\n"
+    "</controller>\n")
 
 
 BAR = (HEADER +
@@ -156,6 +204,17 @@ BAR = (HEADER +
        "    </node>\n"
        "  </node>\n"
        "</template>\n")
+
+# The "+people" of a landing transport ship, shown over its HP node.
+ADD_BLOOD = (HEADER +
+             "<!-- People a transport ship brought: the hidden 增加血量 shows \"+\" and the number, rising, for a second. -->\n"
+             "<template>\n"
+             '  <node name="增加血量">\n'
+             '    <node name="增加血量" active="false">\n'
+             '      <c type="ShipBloodText" px="34" seconds="1"/>\n'
+             "    </node>\n"
+             "  </node>\n"
+             "</template>\n")
 
 
 def burst(name, comment, **a):
@@ -242,6 +301,27 @@ def boss_paths():
 GUIDE = ("AS_Path_Guide", [(-16, 7, -8), (-8, 5.5, -9), (-3, 5, -9)])
 
 
+def transport_paths():
+    """A transport ship comes in from the upper left, slows and touches down on the top of the
+    planet's near side (its root GEAR + half its height above the walking sphere), and later
+    climbs away to the upper right from wherever the planet has carried it."""
+    n = (0.35, 0.85, -0.40)
+    ln = math.sqrt(sum(c * c for c in n))
+    n = tuple(c / ln for c in n)
+    touch = tuple(c * 5.35 for c in n)
+    dot = n[0]
+    t = (1 - n[0] * dot, -n[1] * dot, -n[2] * dot)  # along the surface, toward +x
+    lt = math.sqrt(sum(c * c for c in t))
+    t = tuple(c / lt for c in t)
+
+    def at(back, up):
+        return tuple(touch[i] - back * t[i] + up * n[i] for i in range(3))
+
+    path_in = [(-17, 12, -9), at(9, 5), at(4, 1.6), at(1.3, 0.3), touch]
+    path_out = [touch, (1.0, 8.5, -3.0), (7, 12, -5), (18, 15, -6)]
+    return [("Path_TransportShip_In", path_in), ("Path_TransportShip_Out", path_out)]
+
+
 def scene_block():
     lines = ["  <!-- airships: begin (generated by tools/gen_airships.py) -->\n",
              "  <!-- Group formations (children: member slots, scale = size class) and the group carrier. -->\n"]
@@ -256,7 +336,7 @@ def scene_block():
         lines.append("    </node>\n")
     lines.append("  </node>\n")
     lines.append("  <!-- Airship flights: near (in front of the planet), middle (round it), distant (behind it), warships, the tutorial ship. -->\n")
-    for name, pts in near_paths() + middle_paths() + distant_paths() + boss_paths() + [GUIDE]:
+    for name, pts in near_paths() + middle_paths() + distant_paths() + boss_paths() + [GUIDE] + transport_paths():
         lines.append(f'  <path name="{name}" points="{"; ".join(vec(*p) for p in pts)}"/>\n')
     lines.append("  <!-- airships: end -->\n")
     return "".join(lines)
@@ -291,6 +371,8 @@ def outputs():
         for key, m in table.items():
             out[os.path.join("Prefab", "AirShip", f"{key}.xml")] = ship_xml(key, m)
     out[os.path.join("TreasureBox_UI", "Blood", "底图.xml")] = BAR
+    out[os.path.join("TreasureBox_UI", "Blood", "增加血量.xml")] = ADD_BLOOD
+    out[os.path.join("Prefab", "AirShip", "Anim", "TransportShip.xml")] = TRANSPORT_CONTROLLER
     for name, text in EFFECTS.items():
         out[os.path.join("Prefab", "Effect", f"{name}.xml")] = text
     for name, fn in (("MainScene.xml", main_scene), ("Loading.xml", loading_scene)):

@@ -10,10 +10,17 @@ scenes and of the text list:
     assets/Prefab/Skill/SkillNuclearBoom.xml  nuclear bomb: the nuclear carrier (Skill_DF 3) with
                                           the bomb DF_0 and an escort (SkillNuclearBoom)
     assets/Prefab/Skill/RainMissile.xml   the rain missile (Skill_DF 2's _df_name)
+    assets/Prefab/Skill/SkillLaser.xml    satellite laser: the satellite, its charge and beam, the aim marker
+    assets/Prefab/Skill/SKillMinLine.xml  two-pole strafe: the poles boom_up, boom_down and their drones
+    assets/Prefab/Skill/SkillShou.xml     snap: the hand (Skill_shou) and its sparks (huohua)
+    assets/Prefab/Skill/Skill_Shou_Planet.xml  the snap's flash and wave
+    assets/Prefab/Skill/Anim/SkillShou.xml     the hand's controller (响指)
+    assets/Prefab/Effect/Skill_MinLine_boom.xml  one strike of the strafe at a pole
     assets/Prefab/Effect/Skill_boom_0.xml, Skill_boom_1.xml, Skill_boom_2.xml
                                           nuclear blast on the planet and at a ship, heavy blast
     assets/Scenes/MainScene.xml           only the block between the "skills" markers (the skill
-                                          manager and the carriers' flight paths)
+                                          manager, the carriers' flight paths, the satellite's,
+                                          its beam's and the hand's paths)
     assets/Scenes/Loading.xml             the skill table loader on "GameRoot"
     tools/text_table.tsv                  only the block between the "skill rows" markers:
                                           name_<row ID> and text_<row ID> of every table row
@@ -357,6 +364,168 @@ def nuclear_template():
                     '<c type="Skill_DF" _skill_type="3" _move_path="Path_Nuclear" _flip_type="1" _cd_time="0.2"/>', body)
 
 
+# ---- the special skills
+
+LASER_PINK = (1.0, 0.3, 0.62)
+EMITTER = 1.03  # the lens front of the satellite model (1.47 at scale 0.7), in the satellite's frame
+
+
+def laser_template():
+    glow = LASER_PINK
+    return (HEADER +
+            "<!-- Satellite laser: the satellite flies in, charges at its lens (wx_xuli_01), sweeps its beam\n"
+            "     (wx_jiguang_01) over the planet after the aim marker Target, and flies out. -->\n"
+            "<template>\n"
+            '  <node name="SkillLaser">\n'
+            '    <c type="SkillLaser" _target_obj="./Target"/>\n'
+            '    <node name="Satellite">\n'
+            '      <node name="Model" scale="0.7">\n'
+            f'        <c type="MeshRenderer" mesh="carrier:satellite" emissive="0.05 0.04 0.03" rim="0.6" rim_color="{vec(*glow)}"/>\n'
+            '        <node name="Glow">\n'
+            f'          <c type="MeshRenderer" mesh="carrier:satellite glow" lit="false" emissive="{vec(*glow)}" color="1 1 1 1"/>\n'
+            "        </node>\n"
+            "      </node>\n"
+            f'      <node name="wx_xuli_01" pos="0 0 {f(EMITTER)}" active="false">\n'
+            f'        <c type="LaserCharge" color="{vec(*glow, 1)}" size="1.1" seconds="2"/>\n'
+            "      </node>\n"
+            f'      <node name="wx_jiguang_01" pos="0 0 {f(EMITTER)}" active="false">\n'
+            f'        <c type="LaserBeam" color="{vec(*glow, 1)}" core_color="1 0.93 0.98 1" width="0.85" length="40" grow="0.15"/>\n'
+            "      </node>\n"
+            "    </node>\n"
+            '    <node name="Target"/>\n'
+            "  </node>\n"
+            "</template>\n")
+
+
+STRAFE_GLOW = (1.0, 0.78, 0.25)
+POLE = 4.62  # the poles' points sit on the walking sphere
+
+
+def pole_point(name, sign):
+    # a pole leaned 11 degrees toward the camera, so both strikes show; +y points out of the planet
+    tilt = math.radians(11.0)
+    y, z = sign * POLE * math.cos(tilt), -POLE * math.sin(tilt)
+    rot = -11.0 if sign > 0 else 191.0
+    return f'    <node name="{name}" pos="{vec(0, y, z)}" rot="{f(rot)} 0 0"/>\n'
+
+
+def drone(name, sign):
+    y, z = sign * 7.4, -1.6
+    # nose (+z of the model) down at its pole
+    return escort_node(name, '<c type="FxBurst" duration="0.5" flash_color="1 0.8 0.4 1" flash_size="2.2" ring_color="1 0.7 0.3 0.8" '
+                             'ring_size="1.8" sparks="0" chunks="0" hemisphere="all"/>',
+                       STRAFER, STRAFE_GLOW, rot=f"{90 if sign > 0 else -90} 0 0", scale=0.8).replace(
+        f'    <node name="{name}">', f'    <node name="{name}" pos="{vec(0, y, z)}">')
+
+
+STRAFER = ("len=1.7 wid=0.36 hgt=0.28 nose=wedge wing=delta span=1.9 sweep=40 fins=2 engines=2 eng_r=0.09 pods=0 "
+           "towers=0 ring=0 cargo=0 body=0.3,0.3,0.34 accent=0.98,0.7,0.15 glow=1,0.78,0.25")
+
+
+def strafe_template():
+    body = pole_point("boom_up", 1) + pole_point("boom_down", -1) + drone("Drone_up", 1) + drone("Drone_down", -1)
+    return template("SKillMinLine", "Two-pole strafe: two strike drones over the poles boom_up and boom_down, each strike "
+                    "a lance of light and a blast (Skill_MinLine_boom) at both; gone after 2 seconds.",
+                    '<c type="SkillMinLine" _boom_effect="Prefab/Effect/Skill_MinLine_boom"/>', body)
+
+
+def strafe_boom():
+    lance = ('<c type="LaserBeam" color="1 0.78 0.25 1" core_color="1 0.97 0.85 1" width="0.6" length="8" grow="0.05" '
+             'lifetime="0.3"/>')
+    root = burst(duration="0.8", flash_color="1 0.78 0.35 1", flash_size="3.4", ring_color="1 0.7 0.25 1", ring_size="3.2",
+                 sparks="26", spark_color="1 0.85 0.4 1", spark_speed="5", chunks="6", chunk_color="0.3 0.26 0.22 1",
+                 chunk_size="0.12", chunk_speed="3", hemisphere="up")
+    return (HEADER + "<!-- One strike of the two-pole strafe at a pole (+y out of the planet): a lance from above and a blast. -->\n"
+            "<template>\n  <node name=\"Skill_MinLine_boom\">\n    " + root + "\n"
+            '    <node name="Lance" pos="0 5 0" rot="90 0 0">\n      ' + lance + "\n    </node>\n"
+            "  </node>\n</template>\n")
+
+
+# The hand: fingers up, palm to the camera. Each finger is a base piece with its tip, bent at
+# their joints by the node rotations (x: toward the palm when negative); the pose is the one just
+# before a snap: ring and little finger folded, the middle finger pressed on the thumb.
+HAND_FINGERS = [  # name, knuckle x, base bend, tip bend, spread (z)
+    ("Index", -0.36, -12, -10, 6),
+    ("Middle", -0.12, -48, -38, 0),
+    ("Ring", 0.12, -95, -85, -4),
+    ("Pinky", 0.36, -95, -85, -9),
+]
+
+
+def hand_piece(kind, glow):
+    return (f'<c type="MeshRenderer" mesh="carrier:{kind}" emissive="0.06 0.05 0.09" rim="0.8" rim_color="{vec(*glow)}"/>',
+            f'<c type="MeshRenderer" mesh="carrier:{kind} glow" lit="false" emissive="{vec(*glow)}" color="1 1 1 1"/>')
+
+
+def finger_node(name, pos, rot, base, tip, indent):
+    pad = " " * indent
+    b_mesh, b_glow = hand_piece(base, SNAP_GLOW)
+    t_mesh, t_glow = hand_piece(tip, SNAP_GLOW)
+    tip_len = 0.5 if base == "finger" else 0.45
+    return (f'{pad}<node name="{name}" pos="{vec(*pos)}" rot="{vec(*rot)}">\n'
+            f"{pad}  {b_mesh}\n{pad}  <node name=\"Seam\">{b_glow}</node>\n"
+            f'{pad}  <node name="Tip" pos="0 {f(tip_len)} 0" rot="{vec(*rot[3:]) if len(rot) > 3 else "0 0 0"}">\n'
+            f"{pad}    {t_mesh}\n{pad}    <node name=\"Seam\">{t_glow}</node>\n"
+            f"{pad}  </node>\n{pad}</node>\n")
+
+
+SNAP_GLOW = (0.35, 0.95, 1.0)
+
+
+def snap_template():
+    p_mesh, p_glow = hand_piece("palm", SNAP_GLOW)
+    lines = [HEADER,
+             "<!-- Snap: an armoured hand (Skill_shou, its controller plays 响指) flies in, snaps its fingers with a\n"
+             "     shower of sparks (huohua) and flies out. -->\n",
+             "<template>\n", '  <node name="SkillShou">\n', '    <c type="SkillShou"/>\n',
+             '    <node name="Skill_shou" rot="0 -14 -12" scale="1.7">\n',
+             '      <c type="Animator" controller="Prefab/Skill/Anim/SkillShou"/>\n',
+             '      <node name="Palm">\n', f"        {p_mesh}\n", f'        <node name="Seam">{p_glow}</node>\n']
+    for name, x, bend, tip, spread in HAND_FINGERS:
+        lines.append(finger_node(name, (x, 1.12, 0), (bend, 0, spread), "finger", "fingertip", 8)
+                     .replace(f'<node name="Tip" pos="0 0.5 0" rot="0 0 0">', f'<node name="Tip" pos="0 0.5 0" rot="{tip} 0 0">'))
+    lines.append(finger_node("Thumb", (-0.5, 0.3, -0.1), (-35, 0, 38), "thumb", "fingertip", 8)
+                 .replace('<node name="Tip" pos="0 0.45 0" rot="0 0 0">', '<node name="Tip" pos="0 0.45 0" rot="-20 0 -10">'))
+    lines += ['        <node name="huohua" pos="-0.18 1.5 -0.45" active="false">\n',
+              "          " + burst(duration="0.9", flash_color="0.6 0.95 1 1", flash_size="2.4", ring_color="0.5 0.9 1 1",
+                                   ring_size="2.6", sparks="44", spark_color="0.75 0.98 1 1", spark_speed="6", chunks="0",
+                                   hemisphere="all") + "\n",
+              "        </node>\n",
+              "      </node>\n", "    </node>\n", "  </node>\n", "</template>\n"]
+    return "".join(lines)
+
+
+# The snap itself: the middle finger whips down onto the palm, the thumb springs forward, the hand
+# jerks with it.
+SNAP_CONTROLLER = (HEADER +
+                   "<!-- The snapping hand: 响指 on layer 0. -->\n"
+                   "<controller>\n"
+                   '  <layer index="0" default="Ready">\n'
+                   '    <state name="Ready"/>\n'
+                   '    <state name="响指" clip="Snap"/>\n'
+                   "  </layer>\n"
+                   '  <clip name="Snap" length="0.6">\n'
+                   '    <track path="Palm/Middle" prop="rotation" keys="0:-48 0 0; 0.06:-56 0 0; 0.11:-104 0 0; 0.6:-100 0 0"/>\n'
+                   '    <track path="Palm/Middle/Tip" prop="rotation" keys="0:-38 0 0; 0.11:-70 0 0; 0.6:-66 0 0"/>\n'
+                   '    <track path="Palm/Thumb" prop="rotation" keys="0:-35 0 38; 0.06:-38 0 34; 0.12:-20 0 12; 0.6:-22 0 14"/>\n'
+                   '    <track path="Palm" prop="rotation" keys="0:0 0 0; 0.11:6 0 -4; 0.25:-2 0 1; 0.6:0 0 0"/>\n'
+                   "  </clip>\n"
+                   "</controller>\n")
+
+
+def snap_flash():
+    # cloned 2 units in front of the camera: the flash and ring fill the screen; a second wave
+    # spreads round the planet far behind it and throws dust
+    root = burst(duration="0.9", flash_color="0.85 0.97 1 1", flash_size="6", ring_color="0.55 0.9 1 1", ring_size="3.6",
+                 sparks="0", chunks="0", hemisphere="all")
+    wave = burst(duration="2.5", flash_color="0.4 0.8 1 0.6", flash_size="14", ring_color="0.6 0.85 1 1", ring_size="16",
+                 sparks="90", spark_color="0.8 0.95 1 1", spark_speed="6", chunks="0", hemisphere="all")
+    return (HEADER + "<!-- The snap's flash over the whole screen and its wave round the planet. -->\n"
+            "<template>\n  <node name=\"Skill_Shou_Planet\">\n    " + root + "\n"
+            '    <node name="PlanetWave" pos="0 0 23">\n      ' + wave + "\n    </node>\n"
+            "  </node>\n</template>\n")
+
+
 def rain_missile():
     return (HEADER +
             "<!-- A rain missile: a slim needle with a long cyan streak; Skill_DF 2 clones it at the carrier. -->\n"
@@ -453,7 +622,36 @@ PATHS = [
     ("Path_MissileRain_Out", [(-3.5, -5.6, -12.5), (0.0, -6.2, -13.0), (7.0, -8.6, -12.0), (16.0, -12.5, -8.0)]),
     ("Path_Nuclear", arc(-3.2, -2.2, -16.0, reach=12, z_edge=-10.0)),
     ("Path_NuclearBoom", arc(4.5, 2.6, -15.0, reach=13)),
+    # the laser satellite comes down from the upper left to hang above the planet, and leaves to
+    # the upper right; its beam sweeps the near side from upper left to lower right
+    ("Path_Laser_in", [(-14.0, 13.0, -11.0), (-6.0, 7.5, -14.0), (-1.5, 4.2, -15.0)]),
+    ("Path_Laser_out", [(-1.5, 4.2, -15.0), (4.0, 7.5, -14.0), (15.0, 14.0, -11.0)]),
+    ("Path_SkillShouIn", [(9.0, -15.0, -15.0), (4.5, -7.5, -16.5), (2.3, -3.6, -17.0)]),
+    ("Path_SkillShouOut", [(2.3, -3.6, -17.0), (4.0, -8.0, -16.5), (9.5, -16.0, -15.0)]),
 ]
+
+
+def sweep(a, b, c, radius, n=7):
+    """Points on the sphere of `radius` from direction a over b to c (two great-circle arcs)."""
+    def unit(v):
+        l = math.sqrt(sum(x * x for x in v))
+        return tuple(x / l for x in v)
+
+    def slerp(p, q, t):
+        d = max(-1.0, min(1.0, sum(x * y for x, y in zip(p, q))))
+        w = math.acos(d)
+        if w < 1e-6:
+            return p
+        return tuple((math.sin((1 - t) * w) * x + math.sin(t * w) * y) / math.sin(w) for x, y in zip(p, q))
+
+    a, b, c = unit(a), unit(b), unit(c)
+    half = n // 2
+    pts = [slerp(a, b, i / half) for i in range(half)] + [slerp(b, c, i / (n - 1 - half)) for i in range(n - half)]
+    return [tuple(x * radius for x in p) for p in pts]
+
+
+# the marker runs just under the ground: a beam aimed at it meets the planet even at the limb
+PATHS.append(("Path_Laser_0", sweep((-0.8, 0.4, -0.45), (0.0, 0.05, -1.0), (0.7, -0.4, -0.6), 4.45)))
 
 
 def scene_block():
@@ -497,6 +695,12 @@ def outputs():
         os.path.join(a, "Prefab", "Skill", "SkillMissileRain.xml"): rain_template(),
         os.path.join(a, "Prefab", "Skill", "SkillNuclearBoom.xml"): nuclear_template(),
         os.path.join(a, "Prefab", "Skill", "RainMissile.xml"): rain_missile(),
+        os.path.join(a, "Prefab", "Skill", "SkillLaser.xml"): laser_template(),
+        os.path.join(a, "Prefab", "Skill", "SKillMinLine.xml"): strafe_template(),
+        os.path.join(a, "Prefab", "Skill", "SkillShou.xml"): snap_template(),
+        os.path.join(a, "Prefab", "Skill", "Skill_Shou_Planet.xml"): snap_flash(),
+        os.path.join(a, "Prefab", "Skill", "Anim", "SkillShou.xml"): SNAP_CONTROLLER,
+        os.path.join(a, "Prefab", "Effect", "Skill_MinLine_boom.xml"): strafe_boom(),
         os.path.join(a, "Prefab", "Effect", "Skill_boom_0.xml"): nuclear_blast("Skill_boom_0", "on the planet", "up", True),
         os.path.join(a, "Prefab", "Effect", "Skill_boom_1.xml"): nuclear_blast("Skill_boom_1", "at an airship", "all", False),
         os.path.join(a, "Prefab", "Effect", "Skill_boom_2.xml"): heavy_blast(),

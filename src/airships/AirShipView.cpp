@@ -6,6 +6,7 @@
 #include "airships/AirShipController.h"
 #include "airships/AirShipGroupConfig.h"
 #include "airships/ShipBlood.h"
+#include "airships/TransportShipView.h"
 #include "combat/BattleSignals.h"
 #include "combat/DF_28Controller.h"
 #include "combat/RocketView.h"
@@ -86,6 +87,14 @@ void release_warship(bool log_line) {
 } // namespace
 
 // ------------------------------------------------------------------ missiles
+
+std::vector<AirShipView*> AirShipView::OnScreen() {
+    std::vector<AirShipView*> views;
+    for (const char* where : {"AirShip_Parent", "当前星球对象"})
+        if (eng::Node* parent = eng::world().find(where)) parent->get_components_in_children(views);
+    std::erase_if(views, [](AirShipView* v) { return v->node().destroying(); });
+    return views;
+}
 
 AirShipView* AirShipView::Of(const eng::Node& n) {
     for (const eng::Node* p = &n; p; p = p->parent())
@@ -258,9 +267,7 @@ int64_t AirShipView::ComputeIncome(int64_t gold, int source) const {
 
 bool AirShipView::has_landing() const {
     // The landing behaviour of transport ships, when the template carries it.
-    for (const auto& c : node().components())
-        if (c->type_name() == "TransportShipView") return true;
-    return false;
+    return node().get_component<TransportShipView>() != nullptr;
 }
 
 void AirShipView::ReportEvent(bool destroyed) {

@@ -52,6 +52,9 @@ public:
 
     // The view of an airship node hit by a missile (its own, or the nearest parent's).
     static AirShipView* Of(const eng::Node& n);
+    // Every ship on screen not yet going down: those in the air under "AirShip_Parent" and the
+    // transport ships landed on the planet.
+    static std::vector<AirShipView*> OnScreen();
 
     // ---- what a ship tells the systems around it (each listens from its own files)
     // A kill or escape the planet events counted (they are told directly; this is for others).

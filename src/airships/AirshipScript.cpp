@@ -1,7 +1,7 @@
 // Scripted runs (debug only): "T spawn-ship KIND [ID]" calls up a ship at once, so screenshots and
 // runs can show a group, a warship or a capsule wave without waiting for the timers.
 // KIND: single ID | group | warship | transport | capsule ID | guide. "T hit-ships DAMAGE" hits every
-// ship on screen once as a manual missile would.
+// ship on screen (landed ones too) once as a manual missile would.
 #include <string>
 #include <vector>
 
@@ -58,12 +58,8 @@ bool validate(const std::vector<std::string>& args, std::string* why) {
                           return false;
                       },
                       [](const diag::ScriptAction& a, diag::ScriptHost&) {
-                          eng::Node* parent = eng::world().find("AirShip_Parent");
-                          if (!parent) return;
                           float damage = *tables::parse_f32(a.args[0]);
-                          std::vector<AirShipView*> views;
-                          parent->get_components_in_children(views);
-                          for (AirShipView* v : views)
+                          for (AirShipView* v : AirShipView::OnScreen())
                               if (!v->node().destroying()) v->changeBloodNum(-damage, DamageKind::ManualMissile, v->node().position(), false);
                       },
                       "T hit-ships DAMAGE"});

@@ -84,10 +84,11 @@ std::shared_ptr<TextList> text_list(eng::World& w) {
             if (s.z <= 0.0f) continue;
             bool big = t->state.rfind("Big", 0) == 0;
             bool right = t->state.find("Right") != std::string::npos;
-            float drift = (right ? 1.0f : -1.0f) * (big ? 46.0f : 30.0f) * k;
-            float rise = (big ? 70.0f : 50.0f) * k;
+            bool add = t->state == "AddBlood"; // people landed: straight up, fading only at the end
+            float drift = add ? 0.0f : (right ? 1.0f : -1.0f) * (big ? 46.0f : 30.0f) * k;
+            float rise = add ? 64.0f * (1.0f - (1.0f - k) * (1.0f - k)) : (big ? 70.0f : 50.0f) * k;
             eng::vec4 c = t->color;
-            c.a *= 1.0f - k * k;
+            c.a *= add ? 1.0f - k * k * k * k : 1.0f - k * k;
             float px = t->px * (big ? 1.35f : 1.0f) * (1.0f + 0.25f * (1.0f - k));
             eng::draw_text(out, t->text, eng::vec2(s.x + drift, s.y - 30.0f - rise), px, c, 1);
         }
@@ -157,6 +158,23 @@ void ShipBlood::FloatingNumber(float damage, bool critical) {
         t->Play(anim);
     }
     w.destroy(n, 0.5);
+}
+
+void ShipBlood::ShipAddBlood(int64_t people, eng::Node& ship) {
+    auto& w = eng::world();
+    if (!w.has_template(kAddTemplate)) return;
+    eng::Node* at = ship.find_descendant("HP");
+    eng::Node* shown = w.instantiate(kAddTemplate, at ? at : &ship);
+    if (!shown) return;
+    shown->set_local_position(eng::vec3(0.0f));
+    if (eng::Node* label = shown->find_child("增加血量")) {
+        label->set_active(true);
+        if (auto* t = label->get_component<ShipBloodText>()) {
+            t->SetText("+" + std::to_string(people), parse_hex_color("#4CF06A"));
+            t->Play("AddBlood");
+        }
+    }
+    w.destroy(shown, 1.0);
 }
 
 eng::Routine ShipBlood::Display() {

@@ -1,6 +1,7 @@
 #pragma once
 // The hit-point bar above a bigger ship and its floating damage numbers, in world space. Added
 // to the ship's child "HP" at the first hit.
+#include <cstdint>
 #include <string>
 
 #include "engine/component.h"
@@ -25,7 +26,7 @@ class ShipBloodText : public eng::Component {
 public:
     std::string text;
     eng::vec4 color{1.0f};
-    std::string state = "normalLeft"; // BigRight | BigLeft | normalLeft | normalRight
+    std::string state = "normalLeft"; // BigRight | BigLeft | normalLeft | normalRight | AddBlood
     float px = 26.0f;
     float seconds = 0.5f;
     void Play(const std::string& anim) { state = anim; t0_ = now(); }
@@ -45,6 +46,10 @@ public:
     static constexpr const char* kTemplate = "TreasureBox_UI/Blood/底图";
     eng::Ref<eng::Node> Blood_Obj;
     bool is_display = true;
+
+    static constexpr const char* kAddTemplate = "TreasureBox_UI/Blood/增加血量";
+    // People a transport ship landed: a rising "+people" over the ship's "HP" node for a second.
+    static void ShipAddBlood(int64_t people, eng::Node& ship);
 
     void InitBlood(float fraction, int size, float damage, bool critical);
     void ChangeBlood(float fraction, float damage, bool critical);

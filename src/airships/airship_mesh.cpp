@@ -256,10 +256,45 @@ eng::MeshData make_ship_glow(const ShipStyle& s) {
     return b.merge();
 }
 
+eng::MeshData make_landing_gear(float len, float wid, float leg) {
+    using namespace eng::procgen;
+    Builder b;
+    const vec3 strut(0.42f, 0.44f, 0.46f), pad(0.25f, 0.26f, 0.28f), lamp(1.0f, 0.75f, 0.3f);
+    for (int sx = -1; sx <= 1; sx += 2)
+        for (int sz = -1; sz <= 1; sz += 2) {
+            vec3 top(float(sx) * wid * 0.42f, 0.0f, float(sz) * len * 0.3f);
+            vec3 foot = top + vec3(float(sx) * wid * 0.22f, -leg, float(sz) * len * 0.05f);
+            vec3 mid = 0.5f * (top + foot);
+            vec3 d = foot - top;
+            float tilt = glm::degrees(std::atan2(d.x, -d.y));
+            b.add(make_box(vec3(1.0f)), at(mid, vec3(0.06f, glm::length(d), 0.06f), 0.0f, tilt), strut);
+            b.add(make_cylinder(1.0f, 1.0f, 8), at(foot + vec3(0, 0.02f, 0), vec3(0.1f, 0.04f, 0.1f)), pad);
+        }
+    // a landing lamp under the belly
+    b.add(make_box(vec3(1.0f)), at(vec3(0, -0.02f, len * 0.3f), vec3(wid * 0.3f, 0.03f, 0.08f)), lamp);
+    return b.merge();
+}
+
 void register_airship_meshes() {
     auto& lib = eng::AssetLibrary::get();
     lib.add_mesh_generator("airship", [](const std::string& arg) -> eng::MeshPtr {
         if (arg == "bar") return std::make_shared<const eng::MeshData>(eng::procgen::make_box(vec3(1.0f, 1.0f, 0.02f)));
+        if (arg.rfind("gear ", 0) == 0) {
+            float len = 3.0f, wid = 1.0f, leg = 0.34f;
+            std::istringstream in(arg.substr(5));
+            std::string word;
+            while (in >> word) {
+                auto eq = word.find('=');
+                if (eq == std::string::npos) continue;
+                float v = std::strtof(word.c_str() + eq + 1, nullptr);
+                if (!std::isfinite(v) || v <= 0.0f || v > 20.0f) continue;
+                std::string k = word.substr(0, eq);
+                if (k == "len") len = v;
+                else if (k == "wid") wid = v;
+                else if (k == "leg") leg = v;
+            }
+            return std::make_shared<const eng::MeshData>(make_landing_gear(len, wid, leg));
+        }
         bool glow = arg.rfind("glow ", 0) == 0;
         std::string style = arg.substr(arg.find(' ') == std::string::npos ? arg.size() : arg.find(' ') + 1);
         ShipStyle s = parse_ship_style(style);

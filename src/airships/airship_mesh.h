@@ -35,10 +35,13 @@ struct ShipStyle {
 ShipStyle parse_ship_style(const std::string& text, std::string* why = nullptr);
 MeshData make_ship_mesh(const ShipStyle& s);
 MeshData make_ship_glow(const ShipStyle& s);
+// A transport ship's four landing legs, hanging `leg` below y = 0 (the belly).
+MeshData make_landing_gear(float len, float wid, float leg);
 // Nozzle centres, for the exhaust glows of the template.
 std::vector<vec3> engine_points(const ShipStyle& s);
 
-// "airship:hull <style>", "airship:glow <style>", "airship:bar" (a unit quad-box for HP bars).
+// "airship:hull <style>", "airship:glow <style>", "airship:bar" (a unit quad-box for HP bars),
+// "airship:gear len=L wid=W leg=H" (landing legs).
 void register_airship_meshes();
 
 } // namespace airships

@@ -23,7 +23,7 @@ void register_content_generators() {
     });
     // "airship:hull <style>", "airship:glow <style>", "airship:bar": the ship templates' models
     airships::register_airship_meshes();
-    // "carrier:<kind>", "carrier:<kind> glow": the strike skills' carriers
+    // "carrier:<kind>", "carrier:<kind> glow": the skills' carriers, satellite and hand
     skills::register_carrier_meshes();
     lib.add_image_generator("planet", [](const std::string& arg) {
         int id = std::atoi(arg.c_str());

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "combat/AILogic.h"
 #include "combat/DF_28Controller.h"
 #include "combat/PlanetView.h"
 #include "core/Kinds.h"
@@ -201,13 +202,7 @@ void RocketView::PlanetHit(eng::Node& planet, float people_radius) {
     if (auto* view = planet.get_component<PlanetView>()) view->UpdateBloodNum(_range, _type, pos, Is_double);
     ++diag::report_counter("planet_hits");
     PlanetEffects(planet);
-    // people caught in the blast are thrown about by the population code
-    std::vector<eng::Collider*> people;
-    world().physics().overlap_sphere(pos, people_radius, eng::layer_bit(9), people);
-    std::vector<eng::Ref<eng::Node>> refs;
-    for (eng::Collider* c : people) refs.push_back(c->node().ref());
-    for (auto& r : refs)
-        if (eng::Node* n = r.get()) n->send("OnBeenExplosion", BlastArgs{&planet, &node()});
+    AILogic::BlastPeople(pos, people_radius, planet, node());
     world().destroy(&node());
 }
 
@@ -271,6 +266,18 @@ void RocketView::LandingEffects(const std::string& ordinary, bool at_ship, eng::
         break;
     default: break;
     }
+}
+
+eng::Node* RocketView::PlanetBlast(const eng::vec3& point) {
+    auto& w = eng::world();
+    auto* launcher = DF_28Controller::_instance;
+    const std::string resource = launcher ? launcher->DF_boom : std::string("Prefab/Effect/DF_boom");
+    if (resource.empty() || !w.has_template(resource)) return nullptr;
+    eng::Node* fx = w.instantiate(resource, point, eng::quat(1, 0, 0, 0));
+    if (!fx) return nullptr;
+    w.destroy(fx, 1.0);
+    place(*fx, Boom::Planet, planet_body());
+    return fx;
 }
 
 void RocketView::PlanetEffects(eng::Node& planet) {

@@ -57,6 +57,9 @@ public:
     static eng::Signal<const eng::Node&, std::optional<int>&> AirShipSize;
     // A missile hit an airship: (ship, -attack, damage kind, blast point, critical).
     static eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> AirShipHit;
+    // The launcher's planet blast (DF_boom) at a point of the planet: facing its centre, turning
+    // with it, gone after a second. The laser's blasts look like a missile's.
+    static eng::Node* PlanetBlast(const eng::vec3& point);
     static int airship_type(const eng::Node& airship);
     static int airship_size(const eng::Node& airship);
 

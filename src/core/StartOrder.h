@@ -17,6 +17,8 @@ enum : int {
     PlanetFactory = 5,
     // The planet: after the factory, before the launchers and the HUD.
     Planet = 10,
+    // The planet's people: after its look and its row's hit points.
+    Population = 11,
     // The auto launchers' manager: after the planet (the offline settlement counts its people),
     // before the HUD, whose first frame settles the offline revenue with these launchers.
     Launchers = 12,

@@ -10,16 +10,23 @@
 namespace eng {
 
 static TypeBuilder<SphereCollider> reg_sphere("SphereCollider", [](auto& t) {
-    t.field("is_trigger", &SphereCollider::is_trigger).field("center", &SphereCollider::center).field("radius", &SphereCollider::radius);
+    t.field("is_trigger", &SphereCollider::is_trigger)
+        .field("center", &SphereCollider::center)
+        .field("radius", &SphereCollider::radius)
+        .field("contacts", &SphereCollider::contacts);
 });
 static TypeBuilder<BoxCollider> reg_box("BoxCollider", [](auto& t) {
-    t.field("is_trigger", &BoxCollider::is_trigger).field("center", &BoxCollider::center).field("size", &BoxCollider::size);
+    t.field("is_trigger", &BoxCollider::is_trigger)
+        .field("center", &BoxCollider::center)
+        .field("size", &BoxCollider::size)
+        .field("contacts", &BoxCollider::contacts);
 });
 static TypeBuilder<CapsuleCollider> reg_capsule("CapsuleCollider", [](auto& t) {
     t.field("is_trigger", &CapsuleCollider::is_trigger)
         .field("center", &CapsuleCollider::center)
         .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height);
+        .field("height", &CapsuleCollider::height)
+        .field("contacts", &CapsuleCollider::contacts);
 });
 static TypeBuilder<Body> reg_body("Body", [](auto& t) {
     t.field("kinematic", &Body::kinematic).field("use_gravity", &Body::use_gravity).field("mass", &Body::mass).field("drag", &Body::drag);
@@ -232,7 +239,7 @@ void Physics::dispatch_contacts() {
     // before any exact test or parent-chain walk (most pairs are far apart).
     probes_.clear();
     for (Collider* c : colliders_) {
-        if (!c->active_and_enabled()) continue;
+        if (!c->contacts || !c->active_and_enabled()) continue;
         vec3 s = glm::abs(c->node().lossy_scale());
         float smax = std::max({s.x, s.y, s.z});
         float reach = c->shape == Collider::Shape::Sphere ? c->radius * smax

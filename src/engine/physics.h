@@ -21,6 +21,9 @@ public:
     float radius = 0.5f;  // sphere, capsule
     vec3 size{1.0f};      // box
     float height = 2.0f;  // capsule, along local y
+    // false: found by ray casts and overlap queries only, never in trigger contacts (a crowd of
+    // small bodies that only blasts look for would otherwise make every contact pass slow)
+    bool contacts = true;
 
     bool wants_update() const override { return false; }
     void awake() override;

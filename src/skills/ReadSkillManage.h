@@ -57,9 +57,11 @@ private:
 };
 
 namespace skills {
-// Skill missiles released since the main scene started, by damage kind (3, 4, 5).
+// Skill missiles released since the main scene started, by damage kind (3, 4, 5), and skill
+// uses by skill type (1 .. 7).
 struct SkillStats {
     int64_t launched[8] = {};
+    int64_t used[8] = {};
     static SkillStats& get();
     void reset() { *this = SkillStats{}; }
 };

@@ -10,6 +10,7 @@
 #include "engine/world.h"
 #include "services/sound.h"
 #include "skills/ReadSkillManage.h"
+#include "skills/skill_path.h"
 #include "tables/ReadSkillData.h"
 
 using DataStruct::Skill_Type;
@@ -46,25 +47,9 @@ constexpr const char* kPlainMissile = "Prefab/Rocket/1001";
 
 void play(const char* clip) { services::sound().play(clip); }
 
-// The path mover: from the path's first point along it, then MoveCompleteOut on the carrier.
-// A missing path is a scene error; the carrier then ends its flight at once.
+// The carriers fly themselves and face the planet's centre on their way in.
 void fly(eng::Component& self, const std::string& path, float seconds, eng::Ease ease, eng::Facing facing) {
-    const auto* pts = self.world().paths().get(path);
-    if (!pts || pts->empty()) {
-        eng::log_error(std::string(self.type_name()) + ": no path " + path);
-        self.call("MoveCompleteOut");
-        return;
-    }
-    eng::TweenSpec plan;
-    plan.points = *pts;
-    plan.duration = seconds;
-    plan.ease = ease;
-    plan.facing = facing;
-    plan.look_point = eng::vec3(0.0f);
-    plan.callback_target = self.ref();
-    plan.on_complete = "MoveCompleteOut";
-    self.node().set_position(pts->front());
-    self.world().tweens().move(self.node(), std::move(plan));
+    skills::FlyPath(self, self.node(), path, seconds, ease, facing);
 }
 
 // Carriers roll their model, which is their first child, about its own z axis.

@@ -3,7 +3,8 @@
 //   T skill-up TYPE      UpSkillLevel, paying the next level's diamonds
 //   T use-skill TYPE     the skill button: refused while the skill is not ready
 // TYPE is the skill's number (1..7) or its name (NUCLEAR_BOMB). The report lists every skill
-// with its level and cooldown progress, and the skill missiles released by kind.
+// with its level and cooldown progress, the uses by skill type and the skill missiles released
+// by kind.
 #include <functional>
 #include <string>
 #include <vector>
@@ -74,6 +75,12 @@ bool skills_loaded() { return ReadSkillManage::_instance && ReadSkillManage::_in
                                 {"ready", skills::IsReady(r)}});
             }
         return list;
+    });
+    diag::add_report_field("skill_uses", [] {
+        const auto& s = skills::SkillStats::get();
+        nlohmann::json by_type = nlohmann::json::object();
+        for (int t = 1; t <= DataStruct::Skill_Type_Max; ++t) by_type[std::to_string(t)] = s.used[t];
+        return by_type;
     });
     diag::add_report_field("skill_missiles_launched", [] {
         const auto& s = skills::SkillStats::get();

@@ -20,11 +20,14 @@ bool refuse(std::string* why, const std::string& reason) {
 std::string name_of(Skill_Type t) { return DataStruct::SkillTypeName(t); }
 } // namespace
 
-std::string StrikeTemplate(Skill_Type type) {
+std::string EffectTemplate(Skill_Type type) {
     switch (type) {
     case Skill_Type::HIGH_EXPLOSIVE_BOMB: return "Prefab/Skill/SKillBoom";
     case Skill_Type::MISSILE_RAIN: return "Prefab/Skill/SkillMissileRain";
     case Skill_Type::NUCLEAR_BOMB: return "Prefab/Skill/SkillNuclearBoom";
+    case Skill_Type::LASER: return "Prefab/Skill/SkillLaser";
+    case Skill_Type::SNAP: return "Prefab/Skill/SkillShou";
+    case Skill_Type::POINTATTACK: return "Prefab/Skill/SKillMinLine";
     default: return {};
     }
 }
@@ -41,14 +44,14 @@ bool UseSkill(Skill_Type type, std::string* why) {
     SkillSaveData* record = manager->GetSkillData(type);
     if (!record) return refuse(why, name_of(type) + " is not in the skill table");
     if (record->_level < 1) return refuse(why, name_of(type) + " is locked");
-    std::string strike = StrikeTemplate(type);
-    if (strike.empty() && type != Skill_Type::SHOWTIME) return refuse(why, name_of(type) + " has no effect in the game yet");
+    std::string strike = EffectTemplate(type);
     if (!IsReady(*record)) return refuse(why, name_of(type) + " is not ready");
     if (!strike.empty() && !eng::world().has_template(strike)) return refuse(why, "no template " + strike);
     record->UsedSkill(eng::world().wall.now_text());
     if (type == Skill_Type::SHOWTIME) manager->InShowTime();
     manager->SaveData();
     if (!strike.empty()) eng::world().instantiate(strike, eng::vec3(0.0f), eng::quat(1, 0, 0, 0));
+    ++SkillStats::get().used[static_cast<int>(type)];
     eng::log("skill used: " + name_of(type) + " level " + std::to_string(record->_level));
     return true;
 }

@@ -10,15 +10,15 @@ class SkillSaveData;
 
 namespace skills {
 
-// The template a strike skill's button clones; empty for the other skills.
-std::string StrikeTemplate(DataStruct::Skill_Type type);
+// The template a skill's button clones at the origin; empty for show-time, which clones none.
+std::string EffectTemplate(DataStruct::Skill_Type type);
 
 // Unlocked, with a table row, and cooled down (its button can be pressed).
 bool IsReady(SkillSaveData& record);
 
 // The button press: refused (false, with the reason) while the skill is not ready or has no
 // effect in the game; otherwise starts its cooldown, show-time for show-time, saves, and sends
-// a strike skill's carriers in from the world origin.
+// the skill's template (carriers, satellite, strafe, hand) in at the world origin.
 bool UseSkill(DataStruct::Skill_Type type, std::string* why = nullptr);
 
 // The upgrade button: pays the next level's Diamonds through PlayerDataManager.ChangeDiamond and

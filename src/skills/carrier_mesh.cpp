@@ -257,6 +257,60 @@ void nuclear_glow(Model& m) {
     m.box(vec3(0, 0.5f, 0.9f), vec3(0.12f), kNukeGlow);
 }
 
+// ---- laser satellite: a gold-foiled body, two wide solar wings, the lens barrel along +z
+const vec3 kFoil{0.86f, 0.68f, 0.26f}, kFoilDark{0.52f, 0.38f, 0.12f}, kPanel{0.1f, 0.16f, 0.42f},
+    kLaserGlow{1.0f, 0.3f, 0.62f}, kCellGlow{0.3f, 0.75f, 1.0f};
+
+void satellite(Model& m) {
+    m.box(vec3(0), vec3(1.0f, 1.0f, 1.3f), kFoil);
+    for (int side = -1; side <= 1; side += 2) {
+        float s = float(side);
+        m.box(vec3(s * 0.52f, 0, 0), vec3(0.06f, 1.04f, 1.34f), kFoilDark);       // frame edges
+        m.box(vec3(s * 0.95f, 0, -0.1f), vec3(0.9f, 0.08f, 0.08f), kSteel);       // wing arm
+        m.box(vec3(s * 2.3f, 0, -0.1f), vec3(2.4f, 0.05f, 1.05f), kPanel);        // solar wing
+        for (int k = 0; k < 4; ++k)
+            m.box(vec3(s * (1.3f + 0.66f * float(k)), 0.0f, -0.1f), vec3(0.04f, 0.07f, 1.07f), kSteel);
+    }
+    m.tube(vec3(0, 0, 1.0f), 0.34f, 0.8f, kSteel, 12);      // the lens barrel
+    m.tube(vec3(0, 0, 1.38f), 0.42f, 0.12f, kFoilDark, 12); // its hood
+    m.cone(vec3(0, 0.05f, -0.95f), 0.45f, 0.45f, kSteel, true, 10); // dish on the back
+    m.box(vec3(0, 0.62f, -0.3f), vec3(0.05f, 0.4f, 0.05f), kSteel);   // antenna
+}
+
+void satellite_glow(Model& m) {
+    m.tube(vec3(0, 0, 1.42f), 0.26f, 0.03f, kLaserGlow, 12);
+    for (int side = -1; side <= 1; side += 2)
+        for (int k = 0; k < 3; ++k)
+            m.box(vec3(float(side) * (1.63f + 0.66f * float(k)), 0.03f, -0.1f), vec3(0.5f, 0.02f, 0.9f), kCellGlow);
+    m.box(vec3(0, 0.84f, -0.3f), vec3(0.09f), kLaserGlow);
+}
+
+// ---- the snapping hand: a dark armoured hand with glowing seams, fingers up, palm to -z. Every
+// piece has its joint at the origin and reaches up along +y, so the scene data can bend it.
+const vec3 kArmour{0.22f, 0.18f, 0.34f}, kArmourLight{0.38f, 0.32f, 0.55f}, kSeam{0.35f, 0.95f, 1.0f};
+
+void palm(Model& m) {
+    m.box(vec3(0, 0.55f, 0), vec3(1.0f, 1.1f, 0.36f), kArmour);
+    m.box(vec3(0, 0.6f, 0.17f), vec3(0.8f, 0.8f, 0.06f), kArmourLight); // back plate
+    for (int k = 0; k < 4; ++k) m.box(vec3(-0.36f + 0.24f * float(k), 1.08f, 0.02f), vec3(0.2f, 0.12f, 0.38f), kArmourLight);
+    m.box(vec3(0, -0.55f, 0), vec3(0.86f, 1.1f, 0.6f), kArmour);        // the forearm
+    m.box(vec3(0, -0.05f, 0), vec3(0.96f, 0.16f, 0.68f), kArmourLight); // the cuff
+}
+
+void palm_glow(Model& m) {
+    m.box(vec3(0, 0.52f, -0.185f), vec3(0.22f, 0.22f, 0.02f), kSeam);   // the palm's eye
+    m.box(vec3(0, -0.05f, -0.345f), vec3(0.9f, 0.04f, 0.02f), kSeam);   // the cuff's seam
+    m.box(vec3(0, 0.6f, 0.205f), vec3(0.04f, 0.7f, 0.02f), kSeam);      // down the back
+}
+
+void finger(Model& m, float len, float wid) {
+    m.box(vec3(0, 0.5f * len, 0), vec3(wid, len, wid * 1.05f), kArmour);
+    m.box(vec3(0, 0.5f * len, 0.5f * wid), vec3(wid * 0.8f, len * 0.8f, 0.05f), kArmourLight);
+    m.box(vec3(0, 0.02f, 0), vec3(wid * 1.08f, 0.07f, wid * 1.12f), kArmourLight); // the joint
+}
+
+void finger_glow(Model& m, float len, float wid) { m.box(vec3(0, 0.5f * len, -0.53f * wid), vec3(0.03f, len * 0.7f, 0.02f), kSeam); }
+
 } // namespace
 
 eng::MeshData make_carrier_mesh(CarrierKind kind) {
@@ -265,6 +319,11 @@ eng::MeshData make_carrier_mesh(CarrierKind kind) {
     case CarrierKind::Bomber: bomber(m); break;
     case CarrierKind::Rain: rain(m); break;
     case CarrierKind::Nuclear: nuclear(m); break;
+    case CarrierKind::Satellite: satellite(m); break;
+    case CarrierKind::Palm: palm(m); break;
+    case CarrierKind::Finger: finger(m, 0.5f, 0.21f); break;
+    case CarrierKind::Fingertip: finger(m, 0.4f, 0.19f); break;
+    case CarrierKind::Thumb: finger(m, 0.45f, 0.25f); break;
     }
     return m.merge();
 }
@@ -275,16 +334,26 @@ eng::MeshData make_carrier_glow(CarrierKind kind) {
     case CarrierKind::Bomber: bomber_glow(m); break;
     case CarrierKind::Rain: rain_glow(m); break;
     case CarrierKind::Nuclear: nuclear_glow(m); break;
+    case CarrierKind::Satellite: satellite_glow(m); break;
+    case CarrierKind::Palm: palm_glow(m); break;
+    case CarrierKind::Finger: finger_glow(m, 0.5f, 0.21f); break;
+    case CarrierKind::Fingertip: finger_glow(m, 0.4f, 0.19f); break;
+    case CarrierKind::Thumb: finger_glow(m, 0.45f, 0.25f); break;
     }
     return m.merge();
 }
 
 bool parse_carrier_kind(const std::string& text, CarrierKind& out) {
-    if (text == "bomber") out = CarrierKind::Bomber;
-    else if (text == "rain") out = CarrierKind::Rain;
-    else if (text == "nuclear") out = CarrierKind::Nuclear;
-    else return false;
-    return true;
+    static const std::pair<const char*, CarrierKind> names[] = {
+        {"bomber", CarrierKind::Bomber},   {"rain", CarrierKind::Rain},     {"nuclear", CarrierKind::Nuclear},
+        {"satellite", CarrierKind::Satellite}, {"palm", CarrierKind::Palm}, {"finger", CarrierKind::Finger},
+        {"fingertip", CarrierKind::Fingertip}, {"thumb", CarrierKind::Thumb}};
+    for (const auto& [name, kind] : names)
+        if (text == name) {
+            out = kind;
+            return true;
+        }
+    return false;
 }
 
 void register_carrier_meshes() {

@@ -11,11 +11,14 @@
 
 namespace skills {
 
-enum class CarrierKind { Bomber, Rain, Nuclear };
+// Also the special skills' models: the laser satellite and the pieces of the snapping hand (each
+// with its joint at the origin, reaching up along +y).
+enum class CarrierKind { Bomber, Rain, Nuclear, Satellite, Palm, Finger, Fingertip, Thumb };
 
 eng::MeshData make_carrier_mesh(CarrierKind kind);
 eng::MeshData make_carrier_glow(CarrierKind kind);
-// "bomber", "rain", "nuclear"; false for anything else.
+// "bomber", "rain", "nuclear", "satellite", "palm", "finger", "fingertip", "thumb"; false for
+// anything else.
 bool parse_carrier_kind(const std::string& text, CarrierKind& out);
 
 // "carrier:<kind>" and "carrier:<kind> glow" for the skill templates.

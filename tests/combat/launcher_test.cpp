@@ -6,6 +6,7 @@
 
 #include "combat/ContinuousClick.h"
 #include "core/PrefKeys.h"
+#include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/ui/layers.h"
 #include "engine/ui/ui.h"
@@ -176,7 +177,9 @@ TEST_F(Launcher, TapOnThePlanetAimsInsideThePickedPoint) {
     RocketView* rv = ms[0];
     EXPECT_TRUE(rv->is_target_planet);
     EXPECT_EQ(rv->_type, 2);
-    EXPECT_NEAR(glm::length(rv->TargetPosition), 4.5f * 0.8f, 0.05f) << "the surface point times 0.8";
+    // the body's collider has the radius its people walk on
+    const auto* body = eng::world().find("星球")->get_component<eng::SphereCollider>();
+    EXPECT_NEAR(glm::length(rv->TargetPosition), body->world_radius() * 0.8f, 0.05f) << "the surface point times 0.8";
     EXPECT_LT(rv->TargetPosition.z, 0.0f) << "on the side facing the camera";
     // it starts at one of the launch points
     bool at_launch_point = false;

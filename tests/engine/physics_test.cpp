@@ -162,6 +162,7 @@ TEST_F(EnginePhysics, TriggerNeedsABodyOnOneSideAndATriggerOnEither) {
         const char* what;
         bool body_on_a, body_on_parent_of_a, trigger_a, body_on_b, trigger_b;
         bool fires;
+        bool b_in_contacts = true;
     } cases[] = {
         {"body and trigger on the mover", true, false, true, false, false, true},
         {"body on the mover, trigger on the target", true, false, false, false, true, true},
@@ -169,6 +170,7 @@ TEST_F(EnginePhysics, TriggerNeedsABodyOnOneSideAndATriggerOnEither) {
         {"body on the mover's parent", false, true, true, false, false, true},
         {"no body anywhere", false, false, true, false, true, false},
         {"bodies but no trigger", true, false, false, true, false, false},
+        {"a target left out of contacts", true, false, true, true, true, false, false},
     };
     for (auto& c : cases) {
         eng::reset_world();
@@ -181,9 +183,15 @@ TEST_F(EnginePhysics, TriggerNeedsABodyOnOneSideAndATriggerOnEither) {
         auto* alog = a->add_component<TriggerLog>();
         eng::Node* b = sphere("B", vec3(1.5f, 0, 0), 1.0f);
         col(b).is_trigger = c.trigger_b;
+        col(b).contacts = c.b_in_contacts;
         if (c.body_on_b) b->add_component<eng::Body>();
         frame();
         EXPECT_EQ(alog->tags.size(), c.fires ? 1u : 0u) << c.what;
+        if (!c.b_in_contacts) {
+            std::vector<Collider*> found;
+            w().physics().overlap_sphere(vec3(0), 1.0f, eng::kAllLayers, found);
+            EXPECT_EQ(found.size(), 2u) << "queries still find it";
+        }
     }
 }
 

@@ -17,7 +17,7 @@
 #include "engine/physics.h"
 #include "engine/render_components.h"
 #include "engine/tween.h"
-#include "game_fixture.h"
+#include "skill_scene_fixture.h"
 #include "skills/ReadSkillManage.h"
 #include "skills/SkillCarriers.h"
 #include "skills/SkillUse.h"
@@ -30,42 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 using DataStruct::Skill_Type;
 
-class Strike : public orbit_test::GameFixture {
+class Strike : public skill_scene_test::SkillSceneFixture {
 protected:
-    static constexpr float kDt = 1.0f / 55.0f;
-
     void SetUp() override {
-        GameFixture::SetUp();
-        old_data_ = eng::data_dir();
-        old_key_ = RSAEncryption::key;
-        std::string tmpl = (fs::temp_directory_path() / "strike-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        eng::set_data_dir(dir_.string());
-        RSAEncryption::key = "strike-test-key-0123456789abcdef"; // test data only
-        boot_main_scene();
-        manager = ReadSkillManage::_instance;
-        ASSERT_NE(manager, nullptr);
-        ASSERT_TRUE(manager->loaded());
+        SkillSceneFixture::SetUp();
         missiles = eng::world().find("DF_28Parent");
         ASSERT_NE(missiles, nullptr);
-        // no airships or taps get in the way unless a test asks
-        eng::world().destroy_children(eng::world().find("AirShip_Parent"));
-        if (eng::Node* ships = eng::world().find("AirShip_Parent")) ships->send("StopAll");
     }
-    void TearDown() override {
-        GameFixture::TearDown();
-        eng::set_data_dir(old_data_);
-        RSAEncryption::key = old_key_;
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-
-    void level_to(Skill_Type t, int level) {
-        while (manager->PlayerRecord(t)->_level < level) manager->UpSkillLevel(t);
-    }
-    const DataStruct::SkillDataStruct& row(Skill_Type t, int level) { return *ReadSkillData::_instance->GetData(t, level); }
-    void frame() { eng::world().step_frame(kDt); }
     // Live missiles of a kind under DF_28Parent.
     std::vector<RocketView*> flying(int kind) {
         std::vector<RocketView*> out;
@@ -74,19 +45,8 @@ protected:
         return out;
     }
     int64_t released(int kind) { return skills::SkillStats::get().launched[kind]; }
-    eng::Node* use(Skill_Type t) {
-        std::string why;
-        EXPECT_TRUE(skills::UseSkill(t, &why)) << why;
-        std::string name = skills::StrikeTemplate(t);
-        return eng::world().find(name.substr(name.rfind('/') + 1));
-    }
 
-    ReadSkillManage* manager = nullptr;
     eng::Node* missiles = nullptr;
-    fs::path dir_;
-
-private:
-    std::string old_data_, old_key_;
 };
 
 TEST_F(Strike, HeavyBombDropsItsTwoBombsOnceAbout2_4SecondsAfterThePress) {
@@ -261,8 +221,8 @@ TEST_F(Strike, TheButtonIsRefusedWhileTheSkillCannotBeUsed) {
     EXPECT_EQ(why, "NUCLEAR_BOMB is not ready");
     EXPECT_NE(manager->PlayerRecord(Skill_Type::NUCLEAR_BOMB)->_start_time, "0");
     level_to(Skill_Type::LASER, 1);
-    EXPECT_FALSE(skills::UseSkill(Skill_Type::LASER, &why));
-    EXPECT_EQ(why, "LASER has no effect in the game yet");
+    EXPECT_TRUE(skills::UseSkill(Skill_Type::LASER, &why)) << why;
+    EXPECT_NE(eng::world().find("SkillLaser"), nullptr) << "the satellite is on its way";
     // show-time starts show-time, and the nuclear bomb is ready about a second after its use
     EXPECT_TRUE(skills::UseSkill(Skill_Type::SHOWTIME, &why)) << why;
     EXPECT_TRUE(manager->is_show_time);
@@ -300,7 +260,7 @@ TEST_F(Strike, TemplatesCarryTheirCarriersBombsAndPaths) {
                  {Skill_Type::MISSILE_RAIN, {}},
                  {Skill_Type::NUCLEAR_BOMB, {"DF_0"}}};
     for (const auto& c : cases) {
-        eng::Node* n = eng::world().instantiate(skills::StrikeTemplate(c.type), eng::vec3(0.0f), eng::quat(1, 0, 0, 0));
+        eng::Node* n = eng::world().instantiate(skills::EffectTemplate(c.type), eng::vec3(0.0f), eng::quat(1, 0, 0, 0));
         ASSERT_NE(n, nullptr);
         auto* df = n->get_component<Skill_DF>();
         ASSERT_NE(df, nullptr);
