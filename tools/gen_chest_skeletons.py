@@ -249,6 +249,11 @@ def skeleton(name, c, pics):
     tap_bones.update(b)
     tap_slots.update(s)
 
+    # once the prize is out of the chest it comes up in front of the thrown-back lid
+    names = [sl["name"] for sl in slots]
+    front = [n for n in names if n != "wupin"]
+    front.insert(front.index("lock") + 1, "wupin")
+
     data = {
         "skeleton": {"name": c["file"], "default_mix": 0},
         "bones": bones,
@@ -256,8 +261,10 @@ def skeleton(name, c, pics):
         "skins": {"default": skin},
         "events": {"open": {}, "card": {}},
         "animations": {
-            "dakai": {"bones": open_bones, "slots": open_slots, "events": [{"time": 0.34, "name": "open"}]},
-            "dianji": {"bones": tap_bones, "slots": tap_slots, "events": [{"time": 0, "name": "card"}]},
+            "dakai": {"bones": open_bones, "slots": open_slots, "draw_order": [{"time": 0.62, "order": front}],
+                      "events": [{"time": 0.34, "name": "open"}]},
+            "dianji": {"bones": tap_bones, "slots": tap_slots, "draw_order": [{"time": 0, "order": front}],
+                       "events": [{"time": 0, "name": "card"}]},
         },
         "mix": [{"from": "dakai", "to": "dianji", "duration": 0.08}, {"from": "dianji", "to": "dianji", "duration": 0.06}],
     }

@@ -42,6 +42,7 @@ void blend(const Pose& a, const Pose& b, float t, Pose& out) {
         // a switch belongs to the animation coming in: a chest opening shows its open lid at once
         out.slots[i].attachment = b.slots[i].attachment;
     }
+    out.draw_order = b.draw_order;
 }
 
 } // namespace
@@ -70,6 +71,11 @@ void sample(const Animation& a, float t, const Pose& base, Pose& out) {
                                        [](float x, const AttachmentKey& k) { return x < k.time; });
             if (it != tl.attachment.begin()) o.attachment = (it - 1)->name;
         }
+    }
+    if (!a.draw_order.empty()) {
+        auto it = std::upper_bound(a.draw_order.begin(), a.draw_order.end(), t,
+                                   [](float x, const DrawOrderKey& k) { return x < k.time; });
+        if (it != a.draw_order.begin()) out.draw_order = (it - 1)->order;
     }
 }
 

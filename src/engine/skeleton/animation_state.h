@@ -76,7 +76,7 @@ private:
 
 // Samples one animation at time t into a pose built from `base` (which must be the skeleton's
 // base pose or a pose built from it): bone keys add to or scale the base values, slot keys set
-// colour and attachment. Only what the animation keys is written.
+// colour and attachment, draw-order keys the order. Only what the animation keys is written.
 void sample(const Animation& a, float t, const Pose& base, Pose& out);
 
 } // namespace eng::skel

@@ -23,11 +23,17 @@ void Skeleton::set_to_setup_pose() {
     }
     base_.slots.resize(data_->slots.size());
     for (size_t i = 0; i < data_->slots.size(); ++i) base_.slots[i] = {data_->slots[i].color, data_->slots[i].attachment};
+    base_.draw_order.clear();
     show(base_);
 }
 
 void Skeleton::show(const Pose& p) {
     if (&p != &pose_) pose_ = p;
+    if (pose_.draw_order.size() == draw_order_.size()) {
+        draw_order_ = pose_.draw_order;
+    } else {
+        for (size_t i = 0; i < draw_order_.size(); ++i) draw_order_[i] = int(i);
+    }
     resolve_attachments();
     update_world();
 }

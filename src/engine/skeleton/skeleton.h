@@ -26,6 +26,7 @@ struct SlotPose {
 struct Pose {
     std::vector<BonePose> bones;
     std::vector<SlotPose> slots;
+    std::vector<int> draw_order; // empty: the setup order
 };
 
 class Skeleton {

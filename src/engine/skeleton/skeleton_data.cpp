@@ -230,6 +230,23 @@ Animation animation_of(const SkeletonData& d, const std::string& name, const jso
             a.slots.push_back(std::move(t));
         }
     }
+    if (auto orders = j.find("draw_order"); orders != j.end()) {
+        for (const auto& k : *orders) {
+            DrawOrderKey key;
+            key.time = num(k, "time", 0.0f);
+            if (!a.draw_order.empty() && key.time < a.draw_order.back().time) fail("animation \"" + name + "\" draw order: keys out of time order");
+            std::vector<bool> seen(d.slots.size(), false);
+            for (const auto& slot_name : k.value("order", json::array())) {
+                int slot = d.find_slot(slot_name.get<std::string>());
+                if (slot < 0 || seen[size_t(slot)]) fail("animation \"" + name + "\" draw order: \"" + slot_name.get<std::string>() + "\" is not a slot named once");
+                seen[size_t(slot)] = true;
+                key.order.push_back(slot);
+            }
+            if (key.order.size() != d.slots.size()) fail("animation \"" + name + "\" draw order: every slot once");
+            a.duration = std::max(a.duration, key.time);
+            a.draw_order.push_back(std::move(key));
+        }
+    }
     if (auto events = j.find("events"); events != j.end()) {
         for (const auto& k : *events) {
             Event e;

@@ -99,6 +99,12 @@ struct SlotTimeline {
     std::vector<AttachmentKey> attachment; // switches hold until the next key
 };
 
+// The slots back to front from this time on (every slot once).
+struct DrawOrderKey {
+    float time = 0.0f;
+    std::vector<int> order;
+};
+
 struct EventData {
     std::string name;
     int int_value = 0;
@@ -120,6 +126,7 @@ struct Animation {
     float duration = 0.0f; // the last key's time
     std::vector<BoneTimeline> bones;
     std::vector<SlotTimeline> slots;
+    std::vector<DrawOrderKey> draw_order;
     std::vector<Event> events; // by time
 };
 

@@ -41,6 +41,7 @@ inline const char* kChestJson = R"({
     },
     "tap": {
       "bones": {"gem": {"rotate": [{"time": 0, "angle": 0, "curve": "stepped"}, {"time": 0.2, "angle": 45}]}},
+      "draw_order": [{"time": 0.1, "order": ["body", "gem", "lid"]}],
       "events": [{"time": 0.1, "name": "pop"}]
     },
     "bob": {

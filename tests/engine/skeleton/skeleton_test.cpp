@@ -46,6 +46,8 @@ TEST(EngineSkeleton, BrokenFilesAreRefusedWithTheReason) {
         {R"("to": "tap")", R"("to": "close")", "no such animation"},
         {R"("curve": "stepped")", R"("curve": "bouncy")", "curve"},
         {R"({"name": "root"})", R"({"name": "root"}, {"name": "root"})", "two bones"},
+        {R"(["body", "gem", "lid"])", R"(["body", "gem"])", "every slot once"},
+        {R"(["body", "gem", "lid"])", R"(["body", "gem", "gem"])", "named once"},
         {"\"skeleton\"", "skeleton", "parse"},
     };
     for (const Case& c : cases) {
@@ -109,6 +111,17 @@ TEST(EngineSkeleton, KeysAreSampledRelativeToThePoseWithoutAnimation) {
         EXPECT_NEAR(p.slots[size_t(gem_slot)].color.a, c.gem_alpha, 1e-3f);
         EXPECT_EQ(p.slots[size_t(lid_slot)].attachment, c.lid_att);
     }
+    // the tap puts the gem behind the lid from its key on; the skeleton draws in that order
+    Pose p = base;
+    sample(*d->find_animation("tap"), 0.05f, base, p);
+    EXPECT_TRUE(p.draw_order.empty());
+    sample(*d->find_animation("tap"), 0.1f, base, p);
+    EXPECT_EQ(p.draw_order, (std::vector<int>{0, 2, 1}));
+    s.show(p);
+    EXPECT_EQ(s.draw_order(), (std::vector<int>{0, 2, 1}));
+    s.show_base();
+    EXPECT_EQ(s.draw_order(), (std::vector<int>{0, 1, 2}));
+
     Curve ease;
     ease.type = Curve::Type::Bezier;
     float in[4] = {0.42f, 0.0f, 1.0f, 1.0f};
