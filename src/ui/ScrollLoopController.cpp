@@ -9,6 +9,10 @@
 #include "engine/ui/rect.h"
 #include "engine/ui/scroll.h"
 #include "engine/world.h"
+#include "progression/GalaxyMapManage.h"
+#include "tables/LoadPassedPlanetRecord.h"
+#include "tables/PlanentDataMaganer.h"
+#include "tables/ReadAirshipData.h"
 
 ScrollLoopController* ScrollLoopController::_ScrollLoopController = nullptr;
 
@@ -33,6 +37,81 @@ eng::Node* ScrollLoopController::content_node() const { return scrollRect ? scro
 
 int ScrollLoopController::rows() const {
     return (int(allData.size()) + numberOfColumns - 1) / numberOfColumns;
+}
+
+namespace {
+
+int key_number(const std::string& key) {
+    try {
+        return std::stoi(key);
+    } catch (...) {
+        return 0;
+    }
+}
+
+} // namespace
+
+std::vector<CellData> ScrollLoopController::InitList(int type) {
+    std::vector<CellData> out;
+    const GalaxyMapManage* galaxy = GalaxyMapManage::_instance;
+    if (type == 1) {
+        const ReadAirshipData* ships = ReadAirshipData::_instance;
+        if (!ships) return out;
+        // one entry per model, the row nearest the end of the table standing for it
+        std::vector<const DataStruct::AirShipDataStruct*> kept;
+        const auto& rows = ships->GetAllData();
+        for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+            if (std::none_of(kept.begin(), kept.end(), [&](auto* k) { return k->Key == it->Key; })) kept.push_back(&*it);
+        auto state = [&](const DataStruct::AirShipDataStruct* r) {
+            if (!galaxy) return 0;
+            auto found = galaxy->_save_data._airShip_list.find(key_number(r->Key));
+            return found == galaxy->_save_data._airShip_list.end() ? 0 : found->second;
+        };
+        std::stable_sort(kept.begin(), kept.end(), [&](auto* a, auto* b) { return state(a) < state(b); });
+        for (size_t i = 0; i < kept.size(); ++i) {
+            CellData d;
+            d.Ship_ID = kept[i]->ID;
+            d.Ship_key = key_number(kept[i]->Key);
+            d.Ship_colorNumber = int(kept.size() - i);
+            out.push_back(d);
+        }
+        return out;
+    }
+    if (type != 0) return out;
+    const PlanentDataMaganer* planets = PlanentDataMaganer::_instance;
+    const LoadPassedPlanetRecord* passed = LoadPassedPlanetRecord::_instance;
+    if (!planets) return out;
+    auto collected = [&](int id) {
+        if (!galaxy) return false;
+        const auto& list = galaxy->_save_data._planet_list;
+        return std::find(list.begin(), list.end(), id) != list.end();
+    };
+    const bool has_current = passed && !passed->passedPlanetList.empty();
+    const int current = has_current ? key_number(passed->passedPlanetList.back()) : 0;
+    auto entry = [&](int id) {
+        CellData d;
+        d.Star_ID = id;
+        const auto* row = planets->GetPlanetData(id);
+        d.Star_key = row ? key_number(row->Key) : id;
+        out.push_back(d);
+    };
+    const auto& rows = planets->GetAllData();
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (!collected(it->ID) && !(has_current && it->ID == current)) entry(it->ID);
+    if (has_current) {
+        entry(current);
+        const auto& list = passed->passedPlanetList;
+        for (size_t i = list.size() - 1; i-- > 0;) entry(key_number(list[i]));
+    }
+    for (size_t i = 0; i < out.size(); ++i) out[i].Star_colorNumber = int(out.size() - i);
+    return out;
+}
+
+void ScrollLoopController::reset(int type) {
+    if (type != 0 && type != 1) return;
+    dataType = type;
+    std::vector<CellData> list = InitList(type);
+    initWithData(list);
 }
 
 void ScrollLoopController::initWithData(const std::vector<CellData>* list) {
@@ -203,5 +282,6 @@ static eng::TypeBuilder<ScrollLoopController> reg("ScrollLoopController", [](aut
         .field("Obj", &ScrollLoopController::Obj)
         .field("numberOfColumns", &ScrollLoopController::numberOfColumns)
         .field("adapationType", &ScrollLoopController::adapationType)
-        .field("horizontal", &ScrollLoopController::horizontal);
+        .field("horizontal", &ScrollLoopController::horizontal)
+        .method("reset", &ScrollLoopController::reset);
 });

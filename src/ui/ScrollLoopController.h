@@ -80,6 +80,11 @@ public:
     void on_destroy() override;
     bool wants_update() const override { return false; }
 
+    // Opens a page of the collection: the items of kind 0 (planets) or 1 (airships), shown
+    // from the start. Other kinds do nothing.
+    void reset(int type);
+    // The items of a kind from the tables, the collection and the planets met so far.
+    static std::vector<CellData> InitList(int type);
     // (Re)starts the grid with these items; null does nothing.
     void initWithData(const std::vector<CellData>* list);
     void initWithData(const std::vector<CellData>& list) { initWithData(&list); }

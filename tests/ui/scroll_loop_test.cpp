@@ -9,6 +9,10 @@
 #include "engine/log.h"
 #include "engine/registry.h"
 #include "engine/ui/ui_fixture.h"
+#include "progression/GalaxyMapManage.h"
+#include "tables/LoadPassedPlanetRecord.h"
+#include "tables/PlanentDataMaganer.h"
+#include "tables/ReadAirshipData.h"
 #include "ui/ScrollLoopController.h"
 #include "ui/UIFit.h"
 
@@ -209,6 +213,49 @@ TEST_F(UiScrollLoop, AHorizontalListRunsItsRowsAlongX) {
     got = shown();
     ASSERT_TRUE(got.count(29));
     EXPECT_EQ(pos_of(got[29]), vec2(50 + 100 * 14, -50 - 100));
+}
+
+TEST_F(UiScrollLoop, TheCollectionPagesListEachModelOnceAndThePlanetsMet) {
+    build({200, 400}, {100, 100});
+    eng::Node* tables = eng::world().create_node("Tables");
+    auto* ships = tables->add_component<ReadAirshipData>();
+    auto* planets = tables->add_component<PlanentDataMaganer>();
+    auto* passed = tables->add_component<LoadPassedPlanetRecord>();
+    auto* galaxy = tables->add_component<GalaxyMapManage>();
+    for (auto [id, key] : std::vector<std::pair<int, const char*>>{{1, "2001"}, {2, "2002"}, {3, "2001"}, {4, "3001"}, {5, "2005"}}) {
+        DataStruct::AirShipDataStruct r;
+        r.ID = id;
+        r.Key = key;
+        ships->_data_list.push_back(r);
+    }
+    galaxy->_save_data._airShip_list = {{2002, 2}, {3001, 1}};
+    // never met first, then sighted, then destroyed; the row nearest the end stands for its model
+    auto list = ScrollLoopController::InitList(1);
+    std::vector<std::vector<int>> got;
+    for (const CellData& d : list) got.push_back({d.Ship_ID, d.Ship_key, d.Ship_colorNumber});
+    EXPECT_EQ(got, (std::vector<std::vector<int>>{{5, 2005, 4}, {3, 2001, 3}, {4, 3001, 2}, {2, 2002, 1}}));
+
+    for (int id = 1001; id <= 1005; ++id) {
+        DataStruct::DynamicPlanentDataStruct r;
+        r.ID = id;
+        r.Key = std::to_string(id);
+        planets->_data_list.push_back(r);
+    }
+    galaxy->_save_data._planet_list = {1002, 1004};
+    passed->passedPlanetList = {"1002", "1004", "1003"}; // 1003 in play
+    // planets still to meet from the table's end, the one in play, then those met, newest first
+    list = ScrollLoopController::InitList(0);
+    got.clear();
+    for (const CellData& d : list) got.push_back({d.Star_ID, d.Star_key, d.Star_colorNumber});
+    EXPECT_EQ(got, (std::vector<std::vector<int>>{{1005, 1005, 5}, {1001, 1001, 4}, {1003, 1003, 3}, {1004, 1004, 2}, {1002, 1002, 1}}));
+
+    EXPECT_TRUE(ScrollLoopController::InitList(2).empty());
+    loop->reset(1);
+    EXPECT_EQ(loop->dataType, 1);
+    EXPECT_EQ(shown().size(), 4u);
+    loop->reset(7); // not a page: the grid stays
+    EXPECT_EQ(loop->dataType, 1);
+    EXPECT_EQ(loop->allData.size(), 4u);
 }
 
 TEST(UiScreenFit, BackgroundsGrowOnTallScreensOnly) {
