@@ -757,7 +757,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
     quad_verts.clear();
     const float sx = static_cast<float>(fbo_size.x) / fw, sy = static_cast<float>(fbo_size.y) / fh;
 
-    auto push_quad = [&](glm::vec2 pos, glm::vec2 size, glm::vec4 uv, glm::vec4 c, float rot) {
+    auto push_quad = [&](glm::vec2 pos, glm::vec2 size, glm::vec4 uv, glm::vec4 c, float rot, float skew = 0.0f) {
         glm::vec2 corners[4] = {{0, 0}, {size.x, 0}, {size.x, size.y}, {0, size.y}};
         glm::vec2 uvs[4] = {{uv.x, uv.y}, {uv.z, uv.y}, {uv.z, uv.w}, {uv.x, uv.w}};
         glm::vec2 centre = size * 0.5f;
@@ -768,6 +768,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         }
         for (int i = 0; i < 4; ++i) {
             glm::vec2 p = corners[i] - centre;
+            p.x += skew * p.y;
             p = glm::vec2(p.x * cs - p.y * sn, p.x * sn + p.y * cs) + centre + pos;
             quad_verts.push_back({p.x, p.y, uvs[i].x, uvs[i].y, c.r, c.g, c.b, c.a});
         }
@@ -825,7 +826,7 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         }
         if (tex == 0) continue; // still being made
         size_t index = quad_verts.size() / 4;
-        push_quad(q.pos, q.size, q.uv, q.color, q.rotation);
+        push_quad(q.pos, q.size, q.uv, q.color, q.rotation, q.skew);
         if (!batches.empty()) {
             Batch& b = batches.back();
             if (b.tex == tex && b.blend == q.blend && b.scissor == sc && b.first + b.count == index) {
@@ -959,11 +960,9 @@ void GlRenderer::Impl::mark_draws(const FrameDraw& f, const glm::mat4& viewproj)
     const PixRect all{0, 0, fbo_size.x, fbo_size.y};
     for (const QuadDraw& q : f.overlay) {
         Hasher h;
-        h(q.pos)(q.size)(q.uv)(q.color)(q.rotation)(q.blend)(q.clip)(texture_stamp(q.texture));
-        // a rotated quad stays within the circle through its corners
+        h(q.pos)(q.size)(q.uv)(q.color)(q.rotation)(q.skew)(q.blend)(q.clip)(texture_stamp(q.texture));
         glm::vec2 mid = q.pos + q.size * 0.5f;
-        float reach = q.rotation != 0.0f ? glm::length(q.size) * 0.5f : 0.0f;
-        glm::vec2 half = q.rotation != 0.0f ? glm::vec2(reach) : glm::abs(q.size) * 0.5f;
+        glm::vec2 half = quad_half_extent(q);
         glm::vec2 lo = mid - half, hi = mid + half;
         if (q.clip.z > 0.0f) {
             lo = glm::max(lo, glm::vec2(q.clip.x, q.clip.y));

@@ -79,10 +79,20 @@ struct QuadDraw {
     glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}; // u0 v0 u1 v1
     glm::vec4 color{1.0f};
     float rotation = 0.0f; // radians about the centre
+    // Shear before the rotation: a point (x, y) from the centre moves to (x + skew * y, y), so
+    // any parallelogram can be drawn (skeleton parts under unevenly scaled parents).
+    float skew = 0.0f;
     Blend blend = Blend::Alpha;
     // Clip rectangle in window pixels (x, y, w, h); w <= 0 means none.
     glm::vec4 clip{0.0f, 0.0f, 0.0f, 0.0f};
 };
+
+// The quad that maps a picture's top-left, top-right and bottom-left corners (uv.x uv.y,
+// uv.z uv.y, uv.x uv.w) onto three window-pixel points, the fourth following as in a
+// parallelogram. Mirrored corners turn into a flipped uv. False when the corners are degenerate.
+bool quad_from_corners(glm::vec2 top_left, glm::vec2 top_right, glm::vec2 bottom_left, glm::vec4 uv, QuadDraw& out);
+// Half extents of the box around a quad's centre that holds all of it.
+glm::vec2 quad_half_extent(const QuadDraw& q);
 
 struct Camera3D {
     glm::mat4 view{1.0f};

@@ -207,11 +207,7 @@ namespace {
 // sent to the renderer.
 bool outside_clip(const QuadDraw& q) {
     if (q.clip.z <= 0.0f) return false;
-    vec2 c = q.pos + q.size * 0.5f, h = q.size * 0.5f;
-    if (q.rotation != 0.0f) {
-        float cs = std::abs(std::cos(q.rotation)), sn = std::abs(std::sin(q.rotation));
-        h = vec2(h.x * cs + h.y * sn, h.x * sn + h.y * cs);
-    }
+    vec2 c = q.pos + q.size * 0.5f, h = quad_half_extent(q);
     return c.x + h.x < q.clip.x || c.x - h.x > q.clip.x + q.clip.z || c.y + h.y < q.clip.y || c.y - h.y > q.clip.y + q.clip.w;
 }
 // A rect that lies outside the clip by more than half its own size: what it holds is taken to
