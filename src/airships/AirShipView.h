@@ -62,6 +62,8 @@ public:
     static eng::Signal<int, const eng::vec3&> GrantCommonChest;
     // Planet events: one more of that count.
     static eng::Signal<DataStruct::Event_Type> CountEvent;
+    // A ship was shot down, with its flight kind (the statistics).
+    static eng::Signal<int> Downed;
 
 private:
     bool FlyPath(const std::string& path, float seconds, bool reversed, const char* on_complete,

@@ -23,6 +23,9 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "services/analytics.h"
+#include "services/attribution.h"
+#include "services/social.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 
@@ -113,11 +116,11 @@ void click(const std::string& path, ScriptHost& s) {
     eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     eng::log("click " + path);
     eng::Ref<eng::Node> target = n->ref();
-    s.schedule(eng::world().clock.time + 1e-6, [p, path, fired, listener, target, &s] {
+    s.schedule(eng::world().clock.real_time + 1e-6, [p, path, fired, listener, target, &s] {
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         // the release frame has run by the next step
-        s.schedule(eng::world().clock.time + 1e-6, [path, fired, listener, target] {
+        s.schedule(eng::world().clock.real_time + 1e-6, [path, fired, listener, target] {
             if (eng::Node* t = target.get())
                 if (auto* b = t->get_component<eng::ui::Button>()) b->remove_listener(listener);
             if (!*fired) eng::log_warning("click " + path + ": the press did not reach the button");
@@ -134,7 +137,7 @@ void register_builtin_actions() {
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
         // released on the next frame, so the press is seen as its own frame
-        s.schedule(eng::world().clock.time + 1e-6, [p] {
+        s.schedule(eng::world().clock.real_time + 1e-6, [p] {
             eng::world().input().release(p);
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
@@ -204,6 +207,12 @@ void register_builtin_actions() {
         [](const ScriptAction& a, ScriptHost& s) { s.take_screenshot(a.args[0]); }, "T screenshot FILE"});
     register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
+    register_script_action("type", {1, 64, false, nullptr,
+        [](const ScriptAction& a, ScriptHost&) {
+            std::string text;
+            for (const auto& part : a.args) text += (text.empty() ? "" : " ") + part;
+            eng::world().input().text(text);
+        }, "T type TEXT (as typed on the keyboard, into the text field that takes it)"});
     register_script_action("key", {1, 1, true, nullptr,
         [](const ScriptAction& a, ScriptHost&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }
@@ -265,6 +274,9 @@ int prepare_engine(const GameOptions& o) {
     w.device().urls_enabled = !o.headless;
     w.audio().use_driver(o.headless ? "dummy" : "");
     services::install_sound(services::make_mixer_sound());
+    services::install_analytics(services::make_file_analytics(eng::data_path("analytics.jsonl")));
+    services::install_attribution(services::make_file_attribution(eng::data_path("install.json")));
+    services::install_social(nullptr); // the device-local one, with nobody logged in
     w.wall.use_system_time();
     if (!o.clock.empty()) {
         auto pinned = eng::WallClock::parse_local(o.clock);
@@ -336,10 +348,12 @@ int run_game(const GameOptions& o) {
     eng::FramePacer pacer({double(std::max(1, o.headless ? o.fps : w.clock.target_frame_rate))});
     const double fixed_dt = o.headless ? 1.0 / std::max(1, o.fps) : pacer.step();
     bool done = false;
+    bool text_input_on = false;
+    glm::vec4 text_area{0.0f};
 
     // One logical step: script actions and follow-ups that are due, then the frame.
     auto step = [&] {
-        double now_game = w.clock.time;
+        double now_game = w.clock.real_time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
             diag::script_actions()[a.verb].run(a, session);
@@ -357,7 +371,7 @@ int run_game(const GameOptions& o) {
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
         if (w.stop_requested()) done = true;
-        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) done = true;
+        if (o.seconds >= 0 && w.clock.real_time >= o.seconds - 1e-9) done = true;
     };
 
     while (!session.quit_requested && !done) {
@@ -386,9 +400,12 @@ int run_game(const GameOptions& o) {
                 break;
             case T::KeyDown:
                 // escape closes the front pop-up (the window stacks' close key) and nothing
-                // else; the window's close button quits
-                w.input().key(e.key);
+                // else; the window's close button quits. While a text field takes text, a
+                // letter is text, not a debug key.
+                if (!(w.input().text_wanted() && e.key.size() == 1)) w.input().key(e.key);
                 break;
+            case T::Text: w.input().text(e.key); break;
+            case T::Composition: w.input().composition(e.key, e.width); break;
             case T::Background:
                 w.set_background(true);
                 w.prefs().sync_to_disk();
@@ -408,6 +425,15 @@ int run_game(const GameOptions& o) {
         w.wall.refresh();
         int due = pacer.steps_due(seconds_now());
         for (int i = 0; i < due && !session.quit_requested && !done; ++i) step();
+        if (w.input().text_wanted() != text_input_on || (text_input_on && w.input().text_area() != text_area)) {
+            text_input_on = w.input().text_wanted();
+            text_area = w.input().text_area();
+            platform->set_text_input(text_input_on, text_area);
+        }
+        if (w.device().clipboard_pending) {
+            w.device().clipboard_pending = false;
+            platform->set_clipboard(w.device().clipboard);
+        }
         pacer.note_motion(eng::world_motion(w), seconds_now());
         const bool shot_due = !o.screenshot_file.empty() && w.clock.frame >= uint64_t(o.screenshot_frame);
         if (due > 0 && (pacer.draw_due() || shot_due)) {

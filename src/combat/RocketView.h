@@ -57,6 +57,8 @@ public:
     static eng::Signal<const eng::Node&, std::optional<int>&> AirShipSize;
     // A missile hit an airship: (ship, -attack, damage kind, blast point, critical).
     static eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> AirShipHit;
+    // A missile of any kind started its flight, with its damage kind (the statistics).
+    static eng::Signal<int> Launched;
     static int airship_type(const eng::Node& airship);
     static int airship_size(const eng::Node& airship);
 
