@@ -128,6 +128,13 @@ void click(const std::string& path, ScriptHost& s) {
     });
 }
 
+// The words of a line's text, as the script split them.
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
+}
+
 } // namespace
 
 // Registered by verb: a second call replaces the same actions.
@@ -208,11 +215,12 @@ void register_builtin_actions() {
     register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
     register_script_action("type", {1, 64, false, nullptr,
+        [](const ScriptAction& a, ScriptHost&) { eng::world().input().text(joined(a.args)); }, "T type TEXT (as typed on the keyboard, into the text field that takes it)"});
+    register_script_action("compose", {0, 64, false, nullptr,
         [](const ScriptAction& a, ScriptHost&) {
-            std::string text;
-            for (const auto& part : a.args) text += (text.empty() ? "" : " ") + part;
-            eng::world().input().text(text);
-        }, "T type TEXT (as typed on the keyboard, into the text field that takes it)"});
+            std::string text = joined(a.args);
+            eng::world().input().composition(text, int(text.size()));
+        }, "T compose [TEXT] (an input method's text being composed; nothing ends it)"});
     register_script_action("key", {1, 1, true, nullptr,
         [](const ScriptAction& a, ScriptHost&) { eng::world().input().key(a.args[0]); }, "T key NAME"});
 }

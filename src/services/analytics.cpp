@@ -33,8 +33,8 @@ public:
 
     void Start(const std::string& app_key, const std::string& channel) override {
         if (!valid_analytics_key(app_key))
-            eng::log_warning("analytics: the application key in settings.json is missing or not 24 hexadecimal "
-                             "characters; events are still recorded here");
+            eng::log("analytics: the application key in settings.json is missing or not 24 hexadecimal "
+                     "characters; events are still recorded here");
         eng::log("analytics started for channel " + channel + ", recording to " + path_);
     }
     void LogEvent(const std::string& event, const std::map<std::string, std::string>& params) override {

@@ -51,7 +51,7 @@ public:
     explicit FileAttribution(std::string path) : path_(std::move(path)) {}
 
     void Start(const AttributionStart& s) override {
-        if (s.dev_key.empty()) eng::log_warning("attribution: no developer key in settings.json");
+        if (s.dev_key.empty()) eng::log("attribution: no developer key in settings.json");
         if (auto kept = read_install_record(path_)) {
             eng::log("attribution: install " + kept->install_id + " since " + kept->first_run);
             return;

@@ -125,7 +125,12 @@ void NicknameDialog::start() {
 }
 
 void NicknameDialog::on_destroy() {
-    if (is_open()) answer(std::nullopt);
+    // going with the scene: the login is cancelled, the window goes with us
+    if (auto reply = std::move(reply_)) {
+        reply_ = nullptr;
+        world().input().want_text(false);
+        reply(std::nullopt);
+    }
     if (_instance == this) _instance = nullptr;
 }
 
