@@ -186,6 +186,7 @@ void NicknameDialog::show() {
     auto& in = world().input();
     set_text(Value, text_);
     set_text(Composing, in.composing());
+    set_active(Composing, !in.composing().empty());
     set_active(Placeholder, text_.empty() && in.composing().empty());
     if (auto* ok = OkButton ? OkButton->get_component<eng::ui::Button>() : nullptr) ok->set_interactable(!nickname().empty());
     // the composition and the caret follow the typed text
@@ -194,7 +195,12 @@ void NicknameDialog::show() {
     if (auto* t = ui_elements::text_of(Value.get()); t && !text_.empty()) x += t->preferred_size().x;
     if (auto* r = Composing ? Composing->get_component<eng::ui::RectTransform>() : nullptr)
         r->set_anchored_position({x, r->get_anchored_position().y});
-    if (auto* t = ui_elements::text_of(Composing.get()); t && !in.composing().empty()) x += t->preferred_size().x;
+    if (auto* t = ui_elements::text_of(Composing.get()); t && !in.composing().empty()) {
+        float w = t->preferred_size().x;
+        x += w;
+        // the rect hugs the composed text, so its underline does too
+        if (auto* r = Composing->get_component<eng::ui::RectTransform>()) r->set_size({w, r->size().y});
+    }
     if (auto* r = Caret ? Caret->get_component<eng::ui::RectTransform>() : nullptr)
         r->set_anchored_position({x + 2.0f, r->get_anchored_position().y});
     set_active(Caret, std::fmod(blink_, 1.0f) < 0.55f);
