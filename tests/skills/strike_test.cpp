@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "combat/BattleSignals.h"
 #include "combat/PlanetView.h"
 #include "combat/RocketView.h"
 #include "core/PlayerDataManager.h"
@@ -195,12 +196,15 @@ TEST_F(Strike, ANuclearHitMultipliesThePeopleByItsNumber) {
         int gold_texts;
     } cases[] = {{0, 1, 0}, {1, row(Skill_Type::NUCLEAR_BOMB, 1).Number, row(Skill_Type::NUCLEAR_BOMB, 1).Number},
                  {4, row(Skill_Type::NUCLEAR_BOMB, 4).Number, row(Skill_Type::NUCLEAR_BOMB, 4).Number}};
+    // the parts the planet asks the HUD to show (the HUD folds them into a few numbers)
+    int parts = 0;
+    BattleSignals::GoldWon.connect([&](const eng::vec3&, int64_t, bool, int count) { parts += count; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         level_to(Skill_Type::NUCLEAR_BOMB, c.level);
         for (int i = 0; i < 5; ++i) {
             frame();
-            size_t texts = scene->RewardParent->child_count(); // the template is one of them
+            parts = 0;
             int64_t before = player->CurrentPlanetHP;
             float range = float(row(Skill_Type::NUCLEAR_BOMB, std::max(1, c.level)).Range);
             planet->UpdateBloodNum(range, 3, eng::vec3(0, 0, -4.5f), false);
@@ -209,7 +213,7 @@ TEST_F(Strike, ANuclearHitMultipliesThePeopleByItsNumber) {
             int64_t single = fell / c.multiplier;
             EXPECT_GE(single, 13);
             EXPECT_LE(single, 14) << "one blast of that range on planet 1001";
-            EXPECT_EQ(int(scene->RewardParent->child_count() - texts), c.gold_texts);
+            EXPECT_EQ(parts, c.gold_texts);
             player->UpdatePlanetHP(fell); // the planet back to where it was
         }
     }
