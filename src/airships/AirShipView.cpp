@@ -31,6 +31,7 @@
 using DataStruct::Event_Type;
 
 eng::Signal<Event_Type> AirShipView::CountEvent;
+eng::Signal<int> AirShipView::Downed;
 
 static eng::TypeBuilder<AirShipView> reg("AirShipView", [](auto& t) {
     t.field("_ari_time", &AirShipView::_ari_time)
@@ -299,6 +300,7 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
     if (_new_bloodNum >= 0.0f || is_over) return;
     is_over = true;
     ++AirshipStats::get().destroyed[size_t(std::clamp(_as_type, 0, FlightKind::Count - 1))];
+    Downed.emit(_as_type);
     ReportEvent(true);
     eng::vec3 where = node().position();
     int key = std::atoi(row.Key.c_str());

@@ -59,6 +59,8 @@ public:
     // ---- what a ship tells the systems around it (each listens from its own files)
     // A kill or escape the planet events counted (they are told directly; this is for others).
     static eng::Signal<DataStruct::Event_Type> CountEvent;
+    // A ship was shot down, with its flight kind (the statistics).
+    static eng::Signal<int> Downed;
 
 private:
     bool FlyPath(const std::string& path, float seconds, bool reversed, const char* on_complete,

@@ -90,7 +90,8 @@ int run_app(int argc, char** argv) {
     app.add_option("--lang", o.lang, "language of the captions: zh, en, ja, ko (default: the system's)");
     app.add_option("--size", size, "window size WIDTHxHEIGHT (default 540x960)");
     app.add_flag("--debug", o.debug,
-                 "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments) and the\n"
+                 "debug keys in the window (g: unlock or level up the next missile, f: 10 fragments, n: social\n"
+                 "login, t: statistics) and the\n"
                  "debug script actions listed below; off by default");
     bool verbose = false;
     app.add_flag("--verbose", verbose, "every log line on stderr too (otherwise warnings and errors only; all go to log.txt)");

@@ -24,6 +24,9 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "services/analytics.h"
+#include "services/attribution.h"
+#include "services/social.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 
@@ -137,16 +140,23 @@ void click(const std::string& path, ScriptHost& s) {
     eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     eng::log("click " + path);
     eng::Ref<eng::Node> target = n->ref();
-    s.schedule(eng::world().clock.time + 1e-6, [p, path, fired, listener, target, &s] {
+    s.schedule(eng::world().clock.real_time + 1e-6, [p, path, fired, listener, target, &s] {
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         // the release frame has run by the next step
-        s.schedule(eng::world().clock.time + 1e-6, [path, fired, listener, target] {
+        s.schedule(eng::world().clock.real_time + 1e-6, [path, fired, listener, target] {
             if (eng::Node* t = target.get())
                 if (auto* b = t->get_component<eng::ui::Button>()) b->remove_listener(listener);
             if (!*fired) eng::log_warning("click " + path + ": the press did not reach the button");
         });
     });
+}
+
+// The words of a line's text, as the script split them.
+std::string joined(const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : " ") + w;
+    return text;
 }
 
 } // namespace
@@ -158,7 +168,7 @@ void register_builtin_actions() {
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
         // released on the next frame, so the press is seen as its own frame
-        s.schedule(eng::world().clock.time + 1e-6, [p] {
+        s.schedule(eng::world().clock.real_time + 1e-6, [p] {
             eng::world().input().release(p);
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
@@ -231,7 +241,7 @@ void register_builtin_actions() {
             if (s.window_key(a.args[0])) return;
             std::string k = a.args[0];
             eng::world().input().key(k);
-            s.schedule(eng::world().clock.time + 1e-6, [k] { eng::world().input().key_release(k); });
+            s.schedule(eng::world().clock.real_time + 1e-6, [k] { eng::world().input().key_release(k); });
         }, "T key NAME (pressed and let go: space, return, 1 ... 7, escape; f3 f11 f12 in a window)"});
     register_script_action("key-hold", {2, 2, false,
         [](const std::vector<std::string>& args, std::string* why) {
@@ -249,6 +259,13 @@ void register_builtin_actions() {
         }, "T key-hold NAME SECONDS"});
     register_script_action("quit", {0, 0, false, nullptr, [](const ScriptAction&, ScriptHost& s) { s.quit(); },
                                     "T quit"});
+    register_script_action("type", {1, 64, false, nullptr,
+        [](const ScriptAction& a, ScriptHost&) { eng::world().input().text(joined(a.args)); }, "T type TEXT (as typed on the keyboard, into the text field that takes it)"});
+    register_script_action("compose", {0, 64, false, nullptr,
+        [](const ScriptAction& a, ScriptHost&) {
+            std::string text = joined(a.args);
+            eng::world().input().composition(text, int(text.size()));
+        }, "T compose [TEXT] (an input method's text being composed; nothing ends it)"});
 }
 
 namespace {
@@ -310,6 +327,9 @@ int prepare_engine(const GameOptions& o) {
     w.device().urls_enabled = !o.headless;
     w.audio().use_driver(o.headless ? "dummy" : "");
     services::install_sound(services::make_mixer_sound());
+    services::install_analytics(services::make_file_analytics(eng::data_path("analytics.jsonl")));
+    services::install_attribution(services::make_file_attribution(eng::data_path("install.json")));
+    services::install_social(nullptr); // the device-local one, with nobody logged in
     w.wall.use_system_time();
     if (!o.clock.empty()) {
         auto pinned = eng::WallClock::parse_local(o.clock);
@@ -385,12 +405,14 @@ int run_game(const GameOptions& o) {
     eng::FramePacer pacer({double(std::max(1, o.headless ? o.fps : w.clock.target_frame_rate))});
     const double fixed_dt = o.headless ? 1.0 / std::max(1, o.fps) : pacer.step();
     bool done = false;
+    bool text_input_on = false;
+    glm::vec4 text_area{0.0f};
 
     // One logical step: script actions and follow-ups that are due, then the frame.
     auto step = [&] {
         if (o.before_step) o.before_step(session);
         session.stepping = true;
-        double now_game = w.clock.time;
+        double now_game = w.clock.real_time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
             diag::script_actions()[a.verb].run(a, session);
@@ -409,7 +431,7 @@ int run_game(const GameOptions& o) {
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
         if (w.stop_requested()) done = true;
-        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) done = true;
+        if (o.seconds >= 0 && w.clock.real_time >= o.seconds - 1e-9) done = true;
     };
 
     while (!session.quit_requested && !done) {
@@ -438,11 +460,15 @@ int run_game(const GameOptions& o) {
                 break;
             case T::KeyDown:
                 // the window's own keys; the rest reach the game (escape closes the front
-                // pop-up through the window stacks; the window's close button quits)
+                // pop-up through the window stacks; the window's close button quits). While a
+                // text field takes text, a letter is text, not a debug key.
+                if (w.input().text_wanted() && e.key.size() == 1) break;
                 if (!session.window_key(e.key)) w.input().key(e.key);
                 break;
             case T::KeyUp: w.input().key_release(e.key); break;
             case T::Wheel: break; // lists scroll by drag for now
+            case T::Text: w.input().text(e.key); break;
+            case T::Composition: w.input().composition(e.key, e.width); break;
             case T::Background:
                 w.set_background(true);
                 w.prefs().sync_to_disk();
@@ -462,6 +488,15 @@ int run_game(const GameOptions& o) {
         w.wall.refresh();
         int due = pacer.steps_due(seconds_now());
         for (int i = 0; i < due && !session.quit_requested && !done; ++i) step();
+        if (w.input().text_wanted() != text_input_on || (text_input_on && w.input().text_area() != text_area)) {
+            text_input_on = w.input().text_wanted();
+            text_area = w.input().text_area();
+            platform->set_text_input(text_input_on, text_area);
+        }
+        if (w.device().clipboard_pending) {
+            w.device().clipboard_pending = false;
+            platform->set_clipboard(w.device().clipboard);
+        }
         pacer.note_motion(eng::world_motion(w), seconds_now());
         const bool shot_due = !o.screenshot_file.empty() && w.clock.frame >= uint64_t(o.screenshot_frame);
         if (due > 0 && (pacer.draw_due() || shot_due)) {

@@ -43,6 +43,7 @@ static eng::TypeBuilder<DF_28Controller> reg("DF_28Controller", [](auto& t) {
 
 eng::Signal<const std::string&, std::optional<DF_28Controller::OwnedDF>&> DF_28Controller::OwnedDFData;
 eng::Signal<std::string&> DF_28Controller::RandomOwnedDF;
+eng::Signal<int> DF_28Controller::VolleyFired;
 
 std::optional<DF_28Controller::OwnedDF> DF_28Controller::owned(const std::string& key) {
     std::optional<OwnedDF> out;
@@ -176,6 +177,7 @@ void DF_28Controller::ShootOneDF(const eng::vec2& screen_pos) {
 }
 
 void DF_28Controller::FireVolley(const eng::vec2& screen_pos, int count) {
+    VolleyFired.emit(count);
     std::vector<eng::Node*> ships = GetAirShipList(screen_pos);
     std::vector<eng::Ref<eng::Node>> targets;
     for (eng::Node* s : ships) targets.push_back(s->ref());

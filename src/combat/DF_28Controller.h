@@ -71,6 +71,8 @@ public:
     static eng::Signal<const std::string&, std::optional<OwnedDF>&> OwnedDFData;
     // Key of a random owned missile kind (`UnlockDFManager.GetRandomDFData`); left empty: none.
     static eng::Signal<std::string&> RandomOwnedDF;
+    // A charged volley left the launcher, with its number of missiles (the statistics).
+    static eng::Signal<int> VolleyFired;
     static std::optional<OwnedDF> owned(const std::string& key);
     static std::string random_owned();
 

@@ -16,7 +16,7 @@
 #include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "progression/ReadChestManage.h"
-#include "services/analytics.h"
+#include "services/SDKFuc.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadChestData.h"
 #include "tables/table_reader.h"
@@ -87,7 +87,7 @@ void PlanetCycle::Collect(const PlanetView& planet) {
     if (auto look = tables::parse_i32(planet.CurrentPlanetSkinID); !look) {
         eng::log_error("planet look '" + planet.CurrentPlanetSkinID + "' is not a number; not collected");
     } else if (!galaxy->AddPlanetIllustrated(*look)) {
-        services::analytics().LogEvent("OccupyingPlanetNumber", {{"PlanetNumber", std::to_string(count)}});
+        SDKFuc::LogEvent("OccupyingPlanetNumber", {{"PlanetNumber", std::to_string(count)}});
         GrantHandbookChest(2, *look);
     }
     if ((count == 5 || count == 8 || count == 11) && !eng::world().prefs().has_value(PrefKeys::Comments))

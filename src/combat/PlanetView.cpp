@@ -23,7 +23,7 @@
 #include "progression/BuffChain.h"
 #include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
-#include "services/analytics.h"
+#include "services/SDKFuc.h"
 #include "tables/PlanentDataMaganer.h"
 
 PlanetView* PlanetView::_Instance = nullptr;
@@ -138,7 +138,7 @@ void PlanetView::UpdateBloodNum(float range, int kind, const eng::vec3& point, b
         ReportPercent();
         if (CurrentBloodNum <= 0) {
             CurrentBloodNum = 0;
-            services::analytics().OutLevel(player->CurrentPlanetID, 0);
+            SDKFuc::OutLevel(player->CurrentPlanetID, 0);
             if (!isMove) PlanetDestroyed();
         }
         player->UpdatePlanetHP(-killed);
@@ -197,7 +197,7 @@ void PlanetView::ChangePlant() {
     }
     world().prefs().remove(PrefKeys::CurrentPlanetHP);
     table->SetUsedPlanetData(next);
-    services::analytics().StartLevel(player->CurrentPlanetID);
+    SDKFuc::StartLevel(player->CurrentPlanetID);
     MovePlanet();
     if (DecorativePlanetController::_instance) DecorativePlanetController::_instance->DecorativePlanetMoveOut();
 }

@@ -29,6 +29,7 @@ static eng::TypeBuilder<RocketView> reg("RocketView", [](auto& t) {
 eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipType;
 eng::Signal<const eng::Node&, std::optional<int>&> RocketView::AirShipSize;
 eng::Signal<eng::Node&, float, int, const eng::vec3&, bool> RocketView::AirShipHit;
+eng::Signal<int> RocketView::Launched;
 
 int RocketView::airship_type(const eng::Node& airship) {
     std::optional<int> kind;
@@ -116,6 +117,7 @@ void RocketView::GetTargetObj() {
 }
 
 void RocketView::start() {
+    Launched.emit(_type);
     if (_type == DamageKind::AutoMissile || _type == DamageKind::ManualMissile) return;
     start_routine(SkillMarker(double(world().random.range_float(0.0f, 0.5f))), "SkillMarker");
     if (_type == DamageKind::NuclearBomb) {

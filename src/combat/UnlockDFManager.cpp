@@ -18,7 +18,7 @@
 #include "progression/BuffChain.h"
 #include "progression/EventActionDataManage.h"
 #include "progression/ReadChestManage.h"
-#include "services/analytics.h"
+#include "services/SDKFuc.h"
 #include "tables/ReadDFData.h"
 #include "tables/table_reader.h"
 
@@ -41,10 +41,6 @@ namespace {
 
 const DataStruct::DFDataStruct* df_row(const std::string& key, int level) {
     return ReadDFData::_instance ? ReadDFData::_instance->GetData(key, level) : nullptr;
-}
-
-void analytics(const std::string& event, const std::string& label, const std::string& value) {
-    services::analytics().LogEvent(event, {{label, value}});
 }
 
 void copy_row(UnlockDF_28Controller& c, const DataStruct::DFDataStruct& row) {
@@ -185,11 +181,11 @@ void UnlockDFManager::UpDFLevel(const std::string& key) {
         if (it->Level >= 1 && !df_row(key, it->Level + 1)) return;
         level = ++it->Level;
     } else {
-        if (dFJsonDataStructs.empty()) analytics("UnLockMissilePeople", "UnLockMissile", "1");
+        if (dFJsonDataStructs.empty()) SDKFuc::LogEvent("UnLockMissilePeople", {{"UnLockMissile", "1"}});
         dFJsonDataStructs.push_back({key, 1, 0});
-        analytics("UnLcokAnyMissilePeople", "UnLockMissileNumber", std::to_string(dFJsonDataStructs.size()));
+        SDKFuc::LogEvent("UnLcokAnyMissilePeople", {{"UnLockMissileNumber", std::to_string(dFJsonDataStructs.size())}});
     }
-    analytics("MLevelAndPeople", "MLevelAndPeople", key + "_" + std::to_string(level));
+    SDKFuc::LogEvent("MLevelAndPeople", {{"MLevelAndPeople", key + "_" + std::to_string(level)}});
     AddUnlockDF_28Controller(key, level);
     SaveData();
 }

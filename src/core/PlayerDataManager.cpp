@@ -11,7 +11,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "services/analytics.h"
+#include "services/SDKFuc.h"
 
 PlayerDataManager* PlayerDataManager::_instance = nullptr;
 eng::Signal<> PlayerDataManager::gold_changed;
@@ -174,7 +174,7 @@ void PlayerDataManager::UpdatePlanetNextID(const std::string& id) {
     prefs().set_string(PrefKeys::NextPlanetID, id);
 }
 
-void PlayerDataManager::DelayUploadStartLevel() { services::analytics().StartLevel(CurrentPlanetID); }
+void PlayerDataManager::DelayUploadStartLevel() { SDKFuc::StartLevel(CurrentPlanetID); }
 
 // ---------------------------------------------------------------- offline revenue
 

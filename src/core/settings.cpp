@@ -6,6 +6,7 @@
 #include "core/RSAEncryption.h"
 #include "core/json_map.h"
 #include "engine/paths.h"
+#include "services/SDKContent.h"
 
 ORBIT_JSON_RECORD(AdSettings, AndroidBannerID, AndroidInterstitialID, AndroidVideoID, iOSBannerID,
                   iOSInterstitialID, iOSVideoID, OffAutoRequest, Repeatime, TimeOut, AppID)
@@ -46,6 +47,9 @@ bool finish(SettingsFile& file, std::string_view source, std::string* error) {
                                std::to_string(key.size()) + " bytes)");
     RSAEncryption::key = std::move(key);
     g_settings = AppSettings{std::move(file.ads), std::move(file.sdk)};
+    const SdkSettings& sdk = g_settings.sdk;
+    SDKContent::Configure({sdk.Channel, sdk.AnalyticsAppKey, sdk.AttributionDevKey, sdk.AttributionAppID, sdk.StoreURL,
+                           g_settings.ads.AppID});
     g_loaded = true;
     return true;
 }
@@ -102,6 +106,7 @@ const AppSettings& app_settings() {
 
 void reset_settings() {
     g_settings = AppSettings{};
+    SDKContent::Configure({});
     g_loaded = false;
     RSAEncryption::key.clear();
 }

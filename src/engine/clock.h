@@ -14,6 +14,7 @@ struct GameClock {
     float fixed_delta = 0.02f;   // physics step
     float time_scale = 1.0f;
     double time = 0.0;           // scaled seconds since start
+    double real_time = 0.0;      // unscaled seconds since start (scripts count in these)
     uint64_t frame = 0;
     int target_frame_rate = 55;
 };

@@ -30,22 +30,29 @@ std::string Device::language_from_locale() {
     return "en";
 }
 
+std::string system_random_id() {
+    std::ifstream ur("/dev/urandom", std::ios::binary);
+    unsigned char b[16] = {};
+    ur.read(reinterpret_cast<char*>(b), sizeof b);
+    static const char* hex = "0123456789abcdef";
+    std::string id;
+    for (unsigned char c : b) {
+        id += hex[c >> 4];
+        id += hex[c & 15];
+    }
+    return id;
+}
+
 std::string Device::unique_id() {
     if (!id_cache.empty()) return id_cache;
+    if (data_dir().empty()) return id_cache = system_random_id(); // nowhere to keep it (tests)
     std::string path = data_path("device_id");
     if (auto s = read_file(path); s && s->size() >= 16) {
         id_cache = s->substr(0, s->find('\n'));
         return id_cache;
     }
     // Not a secret: only needs to differ between installs.
-    std::ifstream ur("/dev/urandom", std::ios::binary);
-    unsigned char b[16] = {};
-    ur.read(reinterpret_cast<char*>(b), sizeof b);
-    static const char* hex = "0123456789abcdef";
-    for (unsigned char c : b) {
-        id_cache += hex[c >> 4];
-        id_cache += hex[c & 15];
-    }
+    id_cache = system_random_id();
     std::ofstream(path) << id_cache << "\n";
     return id_cache;
 }

@@ -20,8 +20,19 @@ struct Device {
     // Passes the URL to xdg-open as one argument (no shell). False when it can't start.
     bool open_url(const std::string& url);
 
+    // What the game put on the clipboard; the window hands it to the system (`clipboard_pending`).
+    void set_clipboard(const std::string& text) {
+        clipboard = text;
+        clipboard_pending = true;
+    }
+    std::string clipboard;
+    bool clipboard_pending = false;
+
     std::string id_cache;
     bool urls_enabled = true; // headless runs only log
 };
+
+// 32 hexadecimal characters from the system's entropy (not the game's seeded random source).
+std::string system_random_id();
 
 } // namespace eng

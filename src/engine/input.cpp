@@ -1,5 +1,7 @@
 #include "engine/input.h"
 
+#include <algorithm>
+
 namespace eng {
 
 void Input::press(vec2 p) { queue_.push_back({0, p}); }
@@ -7,6 +9,16 @@ void Input::move(vec2 p) { queue_.push_back({1, p}); }
 void Input::release(vec2 p) { queue_.push_back({2, p}); }
 void Input::key(const std::string& name) { key_queue_.emplace_back(name, true); }
 void Input::key_release(const std::string& name) { key_queue_.emplace_back(name, false); }
+void Input::text(const std::string& utf8) {
+    text_queue_ += utf8;
+    composing_.clear(); // what was composed has been committed
+    composing_cursor_ = 0;
+}
+void Input::composition(const std::string& utf8, int cursor) {
+    composing_ = utf8;
+    composing_cursor_ = cursor;
+}
+void Input::want_text(bool on) { text_wanted_ = std::max(0, text_wanted_ + (on ? 1 : -1)); }
 
 void Input::begin_frame() {
     down_ = false;
@@ -23,6 +35,8 @@ void Input::begin_frame() {
         }
     }
     key_queue_.clear();
+    text_ = std::move(text_queue_);
+    text_queue_.clear();
     // A press and a release in the same frame still count as one tap: down and up both seen.
     size_t consumed = 0;
     for (; consumed < queue_.size(); ++consumed) {

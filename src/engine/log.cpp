@@ -1,6 +1,6 @@
 #include "engine/log.h"
 
-#include <sys/stat.h>
+#include "engine/capped_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,9 +14,7 @@ enum class Level { Info, Warning, Error };
 
 struct LogState {
     std::mutex mu;
-    FILE* file = nullptr;
-    std::string path;
-    uint64_t size = 0;
+    CappedFile file;
     uint64_t limit = kLogFileLimit;
     bool file_trouble_said = false;
     bool quiet = false;
@@ -32,50 +30,18 @@ LogState& state() {
 void emit(LogState& s, Level level, std::string_view prefix, std::string_view line, bool to_file);
 
 // Once per opened file, so a full disk does not turn every line into a complaint.
-void file_trouble(LogState& s, const char* what, int err) {
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+void file_trouble(LogState& s, const char* what) {
+    s.file.close();
     if (s.file_trouble_said) return;
     s.file_trouble_said = true;
-    std::string msg = std::string("the log file ") + s.path + " " + what + " (" + std::strerror(err) +
+    std::string msg = std::string("the log file ") + s.file.path() + " " + what + " (" + std::strerror(s.file.error()) +
                       "); this run's log goes on without it (--verbose shows every line here)";
     emit(s, Level::Error, "error: ", msg, false);
 }
 
-void open_locked(LogState& s, const char* mode) {
-    s.file = std::fopen(s.path.c_str(), mode);
-    if (!s.file) {
-        file_trouble(s, "cannot be opened", errno);
-        return;
-    }
-    struct stat st {};
-    s.size = fstat(fileno(s.file), &st) == 0 ? uint64_t(st.st_size) : 0;
-}
-
-// The current file becomes the previous one; a folder that refuses the rename still keeps the
-// limit by starting the file over.
-void rotate_locked(LogState& s) {
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
-    std::rename(s.path.c_str(), (s.path + ".1").c_str());
-    open_locked(s, "w");
-}
-
 void write_file_locked(LogState& s, std::string_view prefix, std::string_view line) {
-    if (!s.file) return;
-    uint64_t bytes = prefix.size() + line.size() + 1;
-    if (s.size > 0 && s.size + bytes > s.limit) {
-        rotate_locked(s);
-        if (!s.file) return;
-    }
-    errno = 0;
-    bool ok = std::fprintf(s.file, "%.*s%.*s\n", int(prefix.size()), prefix.data(), int(line.size()), line.data()) >= 0;
-    ok = std::fflush(s.file) == 0 && ok;
-    if (!ok) {
-        file_trouble(s, "cannot be written", errno ? errno : EIO);
-        return;
-    }
-    s.size += bytes;
+    if (!s.file.is_open()) return;
+    if (!s.file.append(prefix, line)) file_trouble(s, "cannot be written");
 }
 
 void emit(LogState& s, Level level, std::string_view prefix, std::string_view line, bool to_file) {
@@ -100,23 +66,19 @@ void log_error(std::string_view line) { write(Level::Error, "error: ", line); }
 void log_open_file(const std::string& path) {
     auto& s = state();
     std::lock_guard lock(s.mu);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
-    s.path = path;
     s.file_trouble_said = false;
-    open_locked(s, "a");
-    if (s.file && s.size >= s.limit) rotate_locked(s);
+    if (!s.file.open(path, s.limit)) file_trouble(s, "cannot be opened");
 }
 void log_close_file() {
     auto& s = state();
     std::lock_guard lock(s.mu);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    s.file.close();
 }
 void log_set_file_limit(uint64_t bytes) {
     auto& s = state();
     std::lock_guard lock(s.mu);
     s.limit = bytes;
+    s.file.set_limit(bytes);
 }
 void log_set_quiet(bool quiet) { state().quiet = quiet; }
 void log_set_verbose(bool verbose) { state().verbose = verbose; }

@@ -23,6 +23,8 @@ struct PlatformEvent {
         Background,    // minimised, hidden or focus lost
         Foreground,
         Resized,
+        Text,          // key: committed UTF-8 text
+        Composition,   // key: the input method's text being composed; width: cursor in bytes
     };
     Type type = Type::Quit;
     glm::vec2 pos{0.0f}; // drawable pixels, origin top-left (the space frames are drawn in)
@@ -71,6 +73,10 @@ public:
     virtual void draw_overlay(const OverlayInfo& info) = 0;
     // The window's picture as it will be presented (overlay included), RGBA rows top to bottom.
     virtual bool read_window(std::vector<uint8_t>& rgba, int& width, int& height) = 0;
+    // Keyboard text and input methods on or off; `area` (x, y, w, h, window pixels) is where the
+    // text sits, so an input method shows its candidates next to it.
+    virtual void set_text_input(bool on, glm::vec4 area) { (void)on, (void)area; }
+    virtual void set_clipboard(const std::string& text) { (void)text; }
 };
 
 // SDL window with an OpenGL 3.3 core context and the GL renderer. Null with a log line on failure.

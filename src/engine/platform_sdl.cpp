@@ -87,6 +87,8 @@ public:
         if (!renderer_->ok()) return "GL renderer: " + renderer_->error();
         size_ = query_size();
         renderer_->set_target_size(size_);
+        // SDL starts with text input on; it stays off until a text field asks, so keys stay keys.
+        SDL_StopTextInput();
         return {};
     }
 
@@ -145,6 +147,22 @@ public:
                 out.push_back(ev);
                 break;
             }
+            case SDL_TEXTINPUT: {
+                PlatformEvent ev;
+                ev.type = PlatformEvent::Type::Text;
+                ev.key = e.text.text;
+                out.push_back(std::move(ev));
+                break;
+            }
+            case SDL_TEXTEDITING: {
+                // the input method's preedit; the cursor comes in characters, we keep bytes
+                PlatformEvent ev;
+                ev.type = PlatformEvent::Type::Composition;
+                ev.key = e.edit.text;
+                ev.width = utf8_bytes(ev.key, e.edit.start);
+                out.push_back(std::move(ev));
+                break;
+            }
             case SDL_APP_WILLENTERBACKGROUND:
             case SDL_APP_DIDENTERBACKGROUND: set_background(out, true); break;
             case SDL_APP_WILLENTERFOREGROUND:
@@ -187,6 +205,21 @@ public:
     }
 
     void present() override { SDL_GL_SwapWindow(window_); }
+
+    void set_text_input(bool on, glm::vec4 area) override {
+        if (on) {
+            // candidates go beside the field: SDL wants window points, we hold drawable pixels
+            glm::vec2 a = to_points(area.x, area.y), b = to_points(area.x + area.z, area.y + area.w);
+            SDL_Rect r{int(a.x), int(a.y), std::max(1, int(b.x - a.x)), std::max(1, int(b.y - a.y))};
+            SDL_SetTextInputRect(&r);
+            if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+        } else if (SDL_IsTextInputActive()) {
+            SDL_StopTextInput();
+        }
+    }
+    void set_clipboard(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) log_warning(std::string("clipboard: ") + SDL_GetError());
+    }
     glm::ivec2 drawable_size() const override { return size_; }
     Renderer& renderer() override { return *renderer_; }
 
@@ -291,6 +324,20 @@ private:
         SDL_GetWindowSize(window_, &ww, &wh);
         if (ww <= 0 || wh <= 0) return {x, y};
         return {x * static_cast<float>(size_.x) / static_cast<float>(ww), y * static_cast<float>(size_.y) / static_cast<float>(wh)};
+    }
+    glm::vec2 to_points(float x, float y) const {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        if (size_.x <= 0 || size_.y <= 0) return {x, y};
+        return {x * static_cast<float>(ww) / static_cast<float>(size_.x), y * static_cast<float>(wh) / static_cast<float>(size_.y)};
+    }
+    static int utf8_bytes(const std::string& s, int chars) {
+        size_t i = 0;
+        for (int c = 0; c < chars && i < s.size(); ++c) {
+            ++i;
+            while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+        }
+        return static_cast<int>(i);
     }
     glm::vec2 finger_pos(float nx, float ny) const {
         return {std::clamp(nx, 0.0f, 1.0f) * static_cast<float>(size_.x), std::clamp(ny, 0.0f, 1.0f) * static_cast<float>(size_.y)};

@@ -506,6 +506,7 @@ void World::step_frame(float real_dt) {
     clock.unscaled_delta = real_dt;
     clock.delta = dt;
     clock.time += dt;
+    clock.real_time += real_dt;
     ++clock.frame;
 
     prefs_->begin_frame();

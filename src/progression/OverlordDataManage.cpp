@@ -12,7 +12,7 @@
 #include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
-#include "services/analytics.h"
+#include "services/SDKFuc.h"
 #include "tables/ProgressionTables.h"
 
 OverlordDataManage* OverlordDataManage::_instance = nullptr;
@@ -98,12 +98,12 @@ void OverlordDataManage::UpProjectLevel(int project_id) {
         it->second = level + 1;
         auto& prefs = eng::world().prefs();
         if (!prefs.has_value(PrefKeys::UpGradeOverlordPeople)) {
-            services::analytics().LogEvent("UpGradeOverlordPeople", {{"UpGradeOverlord", "1"}});
+            SDKFuc::LogEvent("UpGradeOverlordPeople", {{"UpGradeOverlord", "1"}});
             prefs.set_string(PrefKeys::UpGradeOverlordPeople, "1");
         }
         int after = ProjectsAboveZero();
         if (after != before)
-            services::analytics().LogEvent("UpGradeAnyOverlordPeople", {{"UpGradeAnyOverlordNumber", std::to_string(after)}});
+            SDKFuc::LogEvent("UpGradeAnyOverlordPeople", {{"UpGradeAnyOverlordNumber", std::to_string(after)}});
         index = level;
     } else {
         list.emplace(project_id, 1);

@@ -12,6 +12,7 @@
 #include "engine/world.h"
 #include "progression/EventActionDataManage.h"
 #include "progression/ReadChestManage.h"
+#include "services/SDKFuc.h"
 #include "tables/ReadSkillData.h"
 
 using DataStruct::Skill_Type;
@@ -47,10 +48,6 @@ SkillSaveData fresh_record(Skill_Type type, int level) {
     return r;
 }
 
-// Goes to the analytics front once it exists; until then the line is the record.
-void analytics(const std::string& event, const std::string& label, const std::string& value) {
-    eng::log("analytics " + event + " " + label + "=" + value);
-}
 
 SkillSaveData* first_of(std::vector<SkillSaveData>& list, Skill_Type type) {
     for (auto& r : list)
@@ -124,16 +121,16 @@ void ReadSkillManage::UpSkillLevel(Skill_Type type) {
     auto& prefs = eng::world().prefs();
     if (level == 1) {
         if (!prefs.has_value(PrefKeys::UnLockSkillPeople)) {
-            analytics("UnLockSkillPeople", "UnLookPeople", "1");
+            SDKFuc::LogEvent("UnLockSkillPeople", {{"UnLookPeople", "1"}});
             prefs.set_string(PrefKeys::UnLockSkillPeople, "1");
         }
         auto at_one = std::count_if(_skill_data.begin(), _skill_data.end(), [](const SkillSaveData& r) { return r._level == 1; });
-        analytics("UnLockAnySkillPeople", "UnLookNumberPeople", std::to_string(at_one));
+        SDKFuc::LogEvent("UnLockAnySkillPeople", {{"UnLookNumberPeople", std::to_string(at_one)}});
     } else if (!prefs.has_value(PrefKeys::UpGradeSkillPeople)) {
-        analytics("UpGradeSkillPeople", "UpGradeSkill", "1");
+        SDKFuc::LogEvent("UpGradeSkillPeople", {{"UpGradeSkill", "1"}});
         prefs.set_string(PrefKeys::UpGradeSkillPeople, "1");
     }
-    analytics("SkillLevelAndPeople", DataStruct::SkillTypeName(type), std::to_string(level));
+    SDKFuc::LogEvent("SkillLevelAndPeople", {{DataStruct::SkillTypeName(type), std::to_string(level)}});
     SaveData();
 }
 

@@ -156,6 +156,16 @@ inline constexpr const char* occupy_title = "occupy_title";
 inline constexpr const char* occupy_end = "occupy_end";
 inline constexpr const char* hud_people = "hud_people";
 inline constexpr const char* screenshot_saved = "screenshot_saved";
+inline constexpr const char* nickname_title = "nickname_title";
+inline constexpr const char* nickname_hint = "nickname_hint";
+inline constexpr const char* nickname_placeholder = "nickname_placeholder";
+inline constexpr const char* stats_title = "stats_title";
+inline constexpr const char* stats_planets = "stats_planets";
+inline constexpr const char* stats_missiles = "stats_missiles";
+inline constexpr const char* stats_ships = "stats_ships";
+inline constexpr const char* stats_gold = "stats_gold";
+inline constexpr const char* stats_time = "stats_time";
+inline constexpr const char* stats_volley = "stats_volley";
 } // namespace ui
 
 struct Entry {
@@ -299,6 +309,16 @@ inline constexpr Entry kAll[] = {
     {"UI", "occupy_end"},
     {"UI", "hud_people"},
     {"UI", "screenshot_saved"},
+    {"UI", "nickname_title"},
+    {"UI", "nickname_hint"},
+    {"UI", "nickname_placeholder"},
+    {"UI", "stats_title"},
+    {"UI", "stats_planets"},
+    {"UI", "stats_missiles"},
+    {"UI", "stats_ships"},
+    {"UI", "stats_gold"},
+    {"UI", "stats_time"},
+    {"UI", "stats_volley"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

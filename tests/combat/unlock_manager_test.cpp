@@ -28,6 +28,7 @@ TEST_F(UnlockManager, NewGameOwnsNothingUntilTheFirstUnlockWhichCreatesRecordLau
     EXPECT_FALSE(file_exists()) << "loading a missing file writes nothing";
     EXPECT_EQ(manager->GetRandomDFData(), "") << "no launcher, no key";
 
+    events.clear(); // a first start reports show-time's first level; the missiles' come next
     manager->UpDFLevel("1001");
     EXPECT_EQ(manager->GetAllDFData(), (std::vector<Record>{{"1001", 1, 0}}));
     ASSERT_EQ(components().size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
 #include <filesystem>
@@ -426,6 +427,43 @@ TEST_F(GlScene, BrokenInputIsSkippedNotCrashed) {
 }
 
 // ---- window events --------------------------------------------------------------------------
+
+// Keyboard text and an input method's composition come through as text events; the cursor of
+// a composition is given in characters and handed on in bytes. Text input stays off until a
+// field asks.
+TEST_F(GlScene, TextAndCompositionEventsAndTextInputOnRequest) {
+    std::vector<eng::PlatformEvent> ev;
+    platform->poll(ev);
+    ev.clear();
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "keys are keys until a text field asks";
+    platform->set_text_input(true, glm::vec4(10, 20, 200, 40));
+    EXPECT_TRUE(SDL_IsTextInputActive());
+
+    SDL_Event e{};
+    e.type = SDL_TEXTEDITING;
+    std::snprintf(e.edit.text, sizeof e.edit.text, "%s", "しれい");
+    e.edit.start = 2; // after two of the three characters
+    SDL_PushEvent(&e);
+    e = {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "司令");
+    SDL_PushEvent(&e);
+    platform->poll(ev);
+
+    using T = eng::PlatformEvent::Type;
+    std::vector<eng::PlatformEvent> got;
+    for (auto& x : ev)
+        if (x.type == T::Text || x.type == T::Composition) got.push_back(x);
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, T::Composition);
+    EXPECT_EQ(got[0].key, "しれい");
+    EXPECT_EQ(got[0].width, 6) << "two three-byte characters";
+    EXPECT_EQ(got[1].type, T::Text);
+    EXPECT_EQ(got[1].key, "司令");
+
+    platform->set_text_input(false, glm::vec4(0.0f));
+    EXPECT_FALSE(SDL_IsTextInputActive());
+}
 
 TEST_F(GlScene, EventsMapToOnePrimaryPointerAndDedupedLifecycle) {
     std::vector<eng::PlatformEvent> ev;
