@@ -72,7 +72,12 @@ TEST_F(GameRunFixture, AnalyticsSessionRecordsExactlyTheCatalogueEvents) {
         {"UnLockAnySkillPeople", {{"UnLookNumberPeople", "1"}}},
         {"SkillLevelAndPeople", {{"NUCLEAR_BOMB", "1"}}},
         {"FinishLevel", {{"level", "1001"}}},
+        // the fall's chest (Planet_over 7001, a missile upgrade), then the new look's keepsake
+        {"BoxAppear", {{"BoxAppear", "Appear"}}},
+        {"BoxAnyAppear", {{"BoxAnyAppear", "Upgrade"}}},
         {"OccupyingPlanetNumber", {{"PlanetNumber", "1"}}},
+        {"BoxAppear", {{"BoxAppear", "Appear"}}},
+        {"BoxAnyAppear", {{"BoxAnyAppear", "Illustrated"}}},
         {"StartLevel", {{"level", "1002"}}},
     };
     std::vector<std::string> times;

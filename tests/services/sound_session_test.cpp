@@ -14,8 +14,7 @@ namespace {
 
 // Their callers come with the screens and systems still to be built.
 const std::set<std::string> kNoCallerYet = {
-    "PEOPLESOUNDONE", "PEOPLESOUNDTWO", "PEOPLESOUNDTHREE", "PEOPLESOUNDFOUR", "PEOPLESOUNDFIVE", "PEOPLESOUNDSIX",
-    "PEOPLESOUNDSEVEN", "MUSICSTARTGAME", "MUSICESCAPESUPPLY", "EFFECTUPGRADE", "EFFECTBOXADDCARD", "EFFECTBOXDROP",
+    "MUSICSTARTGAME", "MUSICESCAPESUPPLY", "EFFECTUPGRADE", "EFFECTBOXADDCARD", "EFFECTBOXDROP",
     "EFFECTBOXOPEN", "EFFECTSKILLSNAP", "EFFECTSKILLLASERTEAM", "EFFECTSKILLLASERGO", "EFFECTBUTTONONE",
     "EFFECTBUTTONGLAXY", "EFFECTMOREBOOMBIG", "EFFECTLAYERCOME", "EFFECTGETDIMEMDE", "EFFECTTURNBIG", "EFFECTTURNSMALL",
     "EFFECTGOLDDOUBLE", "EFFECTGOLDDOUBLEFINISH", "EFFECTLUCKYTURN", "EVENTTIPS",
@@ -40,8 +39,7 @@ constexpr const char* kEnd = R"(46 spawn-ship warship
 48 destroy-planet
 51 hit-ships 1e12
 55 click HUD/NextPlanetRoot/Panel/Close_Button_01
-57 click HUD/ReturnButton
-60 click HUD/NextPlanetRoot/Panel/NextButton
+57 click MainWindow/BottomBar/bt_tothePlanet
 )";
 
 class SoundSession : public orbit_test::GameRunFixture {};
