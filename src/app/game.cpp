@@ -23,6 +23,7 @@
 #include "engine/ui/controls.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
+#include "services/ad_network.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 
@@ -113,11 +114,11 @@ void click(const std::string& path, ScriptHost& s) {
     eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     eng::log("click " + path);
     eng::Ref<eng::Node> target = n->ref();
-    s.schedule(eng::world().clock.time + 1e-6, [p, path, fired, listener, target, &s] {
+    s.schedule(eng::world().clock.run_time + 1e-6, [p, path, fired, listener, target, &s] {
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         // the release frame has run by the next step
-        s.schedule(eng::world().clock.time + 1e-6, [path, fired, listener, target] {
+        s.schedule(eng::world().clock.run_time + 1e-6, [path, fired, listener, target] {
             if (eng::Node* t = target.get())
                 if (auto* b = t->get_component<eng::ui::Button>()) b->remove_listener(listener);
             if (!*fired) eng::log_warning("click " + path + ": the press did not reach the button");
@@ -134,7 +135,7 @@ void register_builtin_actions() {
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
         // released on the next frame, so the press is seen as its own frame
-        s.schedule(eng::world().clock.time + 1e-6, [p] {
+        s.schedule(eng::world().clock.run_time + 1e-6, [p] {
             eng::world().input().release(p);
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
@@ -260,11 +261,14 @@ int prepare_engine(const GameOptions& o) {
     // frames a second on a virtual clock; its commits survive a kill without waiting.
     prefs->open(eng::data_path("prefs.sqlite3"), o.headless ? eng::Prefs::Sync::Normal : eng::Prefs::Sync::Full);
     w.set_prefs(std::move(prefs));
-    w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    w.random.reseed(seed);
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
     w.device().urls_enabled = !o.headless;
     w.audio().use_driver(o.headless ? "dummy" : "");
     services::install_sound(services::make_mixer_sound());
+    // fills are drawn from the run's seed, so a seeded headless run repeats its videos too
+    services::install_ad_network(services::make_house_ad_network(services::AdManagerSettings::Instance(), seed ^ 0xad5ULL));
     w.wall.use_system_time();
     if (!o.clock.empty()) {
         auto pinned = eng::WallClock::parse_local(o.clock);
@@ -339,7 +343,7 @@ int run_game(const GameOptions& o) {
 
     // One logical step: script actions and follow-ups that are due, then the frame.
     auto step = [&] {
-        double now_game = w.clock.time;
+        double now_game = w.clock.run_time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
             diag::script_actions()[a.verb].run(a, session);
@@ -357,7 +361,7 @@ int run_game(const GameOptions& o) {
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
         if (w.stop_requested()) done = true;
-        if (o.seconds >= 0 && w.clock.time >= o.seconds - 1e-9) done = true;
+        if (o.seconds >= 0 && w.clock.run_time >= o.seconds - 1e-9) done = true;
     };
 
     while (!session.quit_requested && !done) {

@@ -155,6 +155,12 @@ inline constexpr const char* guide_usingskills = "guide_usingskills";
 inline constexpr const char* occupy_title = "occupy_title";
 inline constexpr const char* occupy_end = "occupy_end";
 inline constexpr const char* hud_people = "hud_people";
+inline constexpr const char* ad_label = "ad_label";
+inline constexpr const char* ad_title = "ad_title";
+inline constexpr const char* ad_tagline = "ad_tagline";
+inline constexpr const char* ad_reward_in = "ad_reward_in";
+inline constexpr const char* ad_reward_earned = "ad_reward_earned";
+inline constexpr const char* ad_close_early = "ad_close_early";
 } // namespace ui
 
 struct Entry {
@@ -297,6 +303,12 @@ inline constexpr Entry kAll[] = {
     {"UI", "occupy_title"},
     {"UI", "occupy_end"},
     {"UI", "hud_people"},
+    {"UI", "ad_label"},
+    {"UI", "ad_title"},
+    {"UI", "ad_tagline"},
+    {"UI", "ad_reward_in"},
+    {"UI", "ad_reward_earned"},
+    {"UI", "ad_close_early"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},
