@@ -704,6 +704,9 @@ ImageData make_planet_disc(int look_id, int size) {
     const glm::vec3 light = glm::normalize(glm::vec3(-0.55f, 0.6f, 0.6f));
     const float body = 0.86f; // the rest of the square holds the atmosphere's halo
     const float two_pi = glm::two_pi<float>();
+    // drawn over the picture below, not added to it: a dim atmosphere would darken the sky
+    const float peak = std::max({look.atmosphere.r, look.atmosphere.g, look.atmosphere.b, 0.05f});
+    const glm::vec3 glow_colour = look.atmosphere / peak;
     auto sample = [&](const ImageData& m, float u, float v, int c) {
         int x = std::clamp(int(u * float(m.width)), 0, m.width - 1);
         int y = std::clamp(int(v * float(m.height)), 0, m.height - 1);
@@ -729,9 +732,11 @@ ImageData make_planet_disc(int look_id, int size) {
                 out = glm::vec4(glm::min(c, glm::vec3(1.0f)), edge);
             }
             if (r >= 0.98f) {
-                float halo = std::exp(-(r - 1.0f) * 9.0f) * 0.55f * look.atmosphere_strength;
+                // gone by the square's edge, or the picture's outline would show
+                float k = std::clamp((r - 1.0f) / (1.0f / body - 1.0f), 0.0f, 1.0f);
+                float halo = (1.0f - k) * (1.0f - k) * std::exp(-k * 3.0f) * 0.5f * std::min(1.0f, look.atmosphere_strength);
                 float a = std::clamp(halo, 0.0f, 1.0f) * (1.0f - out.a);
-                glm::vec3 c = glm::vec3(out) * out.a + look.atmosphere * a;
+                glm::vec3 c = glm::vec3(out) * out.a + glow_colour * a;
                 float total = out.a + a;
                 out = total > 0 ? glm::vec4(c / total, total) : glm::vec4(0.0f);
             }
