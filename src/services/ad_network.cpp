@@ -154,15 +154,16 @@ private:
         switch (c.kind) {
         case Command::Kind::Initialise: answer(c.at, {K::Initialised, c.unit}); break;
         case Command::Kind::Request: {
-            if (cached_.count(c.unit)) {
-                answer(c.at, {K::Loaded, c.unit});
+            if (auto ready = ready_at_.find(c.unit); ready != ready_at_.end()) {
+                // cached or on its way: the answer comes when the video is there
+                answer(std::max(c.at, ready->second), {K::Loaded, c.unit});
                 break;
             }
             auto f = fill_.find(c.unit);
             double rate = f == fill_.end() ? 1.0 : f->second;
             bool filled = rate >= 1.0 || (rate > 0.0 && std::uniform_real_distribution<double>(0, 1)(rng_) < rate);
             if (filled) {
-                cached_.insert(c.unit);
+                ready_at_[c.unit] = c.at + load_time_;
                 answer(c.at + load_time_, {K::Loaded, c.unit});
             } else {
                 AdNotice n{K::LoadFailed, c.unit};
@@ -172,11 +173,13 @@ private:
             break;
         }
         case Command::Kind::Show: {
-            if (!cached_.erase(c.unit) || !showing_.empty()) {
+            auto ready = ready_at_.find(c.unit);
+            if (ready == ready_at_.end() || ready->second > c.at + 1e-9 || !showing_.empty()) {
                 // nothing to play: the show ends where it began, without a reward
                 answer(c.at, {K::Closed, c.unit});
                 break;
             }
+            ready_at_.erase(ready);
             showing_ = c.unit;
             rewarded_ = false;
             AdNotice n{K::Opened, c.unit};
@@ -216,7 +219,7 @@ private:
     // the thread only
     std::map<std::string, double> fill_;
     std::mt19937_64 rng_;
-    std::set<std::string> cached_;
+    std::map<std::string, double> ready_at_; // units with a video cached or coming, and when it is there
     std::string showing_;
     bool rewarded_ = false;
 

@@ -97,6 +97,8 @@ void AdVideoOverlay::start() {
     set_text(tx_title, T(text_ids::ui::ad_title));
     set_text(tx_tagline, T(text_ids::ui::ad_tagline));
     set_text(CloseHint, T(text_ids::ui::ad_close_early));
+    reward_in_text_ = T(text_ids::ui::ad_reward_in);
+    earned_text_ = T(text_ids::ui::ad_reward_earned);
 }
 
 void AdVideoOverlay::Play(const services::AdNotice& n) {
@@ -110,6 +112,7 @@ void AdVideoOverlay::Play(const services::AdNotice& n) {
     saved_time_scale_ = clock.time_scale;
     clock.time_scale = 0.0f;
     services::sound().pause_music(true);
+    shown_count_ = -1;
     set_active(Screen, true);
     eng::log("ad video of " + unit_ + " playing (" + std::to_string(int(length_)) + " s)");
     Pose(0);
@@ -221,14 +224,12 @@ void AdVideoOverlay::Pose(double td) {
     }
 
     // the count to the reward, then the end card's promise kept
-    float left = float(reward_point_) - t;
-    if (left > 0) {
-        std::string text = T(text_ids::ui::ad_reward_in);
-        if (size_t at = text.find("{0}"); at != std::string::npos)
-            text.replace(at, 3, std::to_string(int(std::ceil(left))));
+    int left = std::max(0, int(std::ceil(reward_point_ - td)));
+    if (left != shown_count_) {
+        shown_count_ = left;
+        std::string text = left > 0 ? reward_in_text_ : earned_text_;
+        if (size_t at = text.find("{0}"); left > 0 && at != std::string::npos) text.replace(at, 3, std::to_string(left));
         set_text(Countdown, text);
-    } else {
-        set_text(Countdown, T(text_ids::ui::ad_reward_earned));
     }
     if (eng::Node* ring = CountdownRing.get())
         if (auto* img = ring->get_component<eng::ui::Image>())

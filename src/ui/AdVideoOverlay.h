@@ -44,4 +44,6 @@ private:
     std::string unit_;
     double t_ = 0, length_ = 0, reward_point_ = 0;
     float saved_time_scale_ = 1.0f;
+    int shown_count_ = -1;
+    std::string reward_in_text_, earned_text_;
 };
