@@ -86,8 +86,9 @@ void AdVideoOverlay::awake() {
 }
 
 void AdVideoOverlay::on_destroy() {
-    // never leave the game frozen behind a video that is gone
-    if (playing_) Restore();
+    // never leave the game frozen behind a video that is gone; the services may be gone
+    // already (the engine's own teardown at exit), so only the clock, which is the engine's
+    if (playing_) world().clock.time_scale = saved_time_scale_;
     if (_instance == this) _instance = nullptr;
 }
 
@@ -108,7 +109,7 @@ void AdVideoOverlay::Play(const services::AdNotice& n) {
     t_ = 0;
     rewarded_ = false;
     playing_ = true;
-    auto& clock = eng::world().clock;
+    auto& clock = world().clock;
     saved_time_scale_ = clock.time_scale;
     clock.time_scale = 0.0f;
     services::sound().pause_music(true);
@@ -119,7 +120,7 @@ void AdVideoOverlay::Play(const services::AdNotice& n) {
 }
 
 void AdVideoOverlay::Restore() {
-    eng::world().clock.time_scale = saved_time_scale_;
+    world().clock.time_scale = saved_time_scale_;
     services::sound().pause_music(false);
 }
 

@@ -75,14 +75,11 @@ protected:
         services::ads().ClickVideoAds(type, [this](int code, const std::string& t) { results.emplace_back(code, t); }, 0);
     }
 
-    static bool logged(const std::string& needle) {
-        const auto& lines = eng::log_captured();
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; });
-    }
     static size_t count_logged(const std::string& needle) {
         const auto& lines = eng::log_captured();
         return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
     }
+    static bool logged(const std::string& needle) { return count_logged(needle) > 0; }
 
     std::vector<Result> results;
 };
@@ -180,6 +177,20 @@ TEST_F(AdsTest, AVideoClosedBeforeItsRewardPointPaysNothingAndHoldsTheGameOnlyWh
     run(1);
     EXPECT_GT(clock.time, game_time + 0.9);
     EXPECT_FALSE(AdVideoOverlay::_instance->Close()) << "nothing left to close";
+}
+
+TEST_F(AdsTest, APlayerThatGoesWhileAVideoShowsLeavesTheGameRunning) {
+    boot();
+    services::ad_network().RequestVideo("unit-a");
+    run(1.1);
+    request("DoubleGold");
+    step(2);
+    ASSERT_TRUE(AdVideoOverlay::_instance->Showing());
+    ASSERT_FLOAT_EQ(eng::world().clock.time_scale, 0.0f);
+    eng::world().destroy(eng::world().find("AdVideo"));
+    step(1);
+    EXPECT_EQ(AdVideoOverlay::_instance, nullptr);
+    EXPECT_FLOAT_EQ(eng::world().clock.time_scale, 1.0f);
 }
 
 TEST_F(AdsTest, ASecondRequestTakesOverTheFirstVideosResults) {
