@@ -53,6 +53,19 @@ TEST_F(AdsRun, ALoadSlowerThanItsPatienceTimesOutAndTheGamePlaysOn) {
     EXPECT_GT(r.report["game_seconds"].get<double>(), 15.9) << "nothing held the game";
 }
 
+TEST_F(AdsRun, TapsOnAShowingVideoReachNothingOfTheGameBelow) {
+    auto r = run_in("data",
+                    "9 ad-request DoubleGold\n"
+                    "10 tap 270 600\n10.5 tap 270 600\n11 hold 270 600 1\n"
+                    "13 ad-close\n"
+                    "14 tap 270 600\n15 quit\n",
+                    "--seed 5 --debug");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    ASSERT_NE(r.output.find("ad video of"), std::string::npos) << "a video showed";
+    EXPECT_EQ(r.report["missiles_launched"], 1) << "only the tap after the close launched";
+    EXPECT_NEAR(r.report["game_seconds"].get<double>(), 15.0 - 4.0, 0.1) << "the four seconds of video held game time";
+}
+
 TEST_F(AdsRun, BadAdSettingsLogOneLineAndTheRunGoesOn) {
     auto r = run_in("data", "9 ad-request DoubleGold\n12 quit\n", "--seed 5 --debug",
                     R"(ORBITSTRIKE_ADS='{"TimeOut":"soon"}')");
