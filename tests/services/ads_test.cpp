@@ -141,7 +141,7 @@ TEST_F(AdsTest, APlayerStartedLoadTimesOutAfterTimeOutAndOneSecond) {
     EXPECT_EQ(count_logged("Time Out!"), 1u);
 }
 
-TEST_F(AdsTest, AllUnitsFailingEndTheLoadAndAFailedVideoLeavesTheCountdownStopped) {
+TEST_F(AdsTest, AllUnitsFailingEndThePlayersLoadAndItsCountDown) {
     settings.FillRate = {{"unit-a", 0.0}, {"unit-b", 0.0}};
     boot();
     int failed = 0;
