@@ -29,6 +29,10 @@ void register_content_generators() {
         int id = std::atoi(arg.c_str());
         return std::make_shared<const eng::ImageData>(eng::procgen::make_planet_texture(id, 512, 256));
     });
+    // "planetdisc:<look id>": a planet drawn flat, for screens that show one as a picture
+    lib.add_image_generator("planetdisc", [](const std::string& arg) {
+        return std::make_shared<const eng::ImageData>(eng::procgen::make_planet_disc(std::atoi(arg.c_str()), 384));
+    });
     lib.add_image_generator("starfield", [](const std::string& arg) {
         uint32_t seed = arg.empty() ? 7u : uint32_t(std::strtoul(arg.c_str(), nullptr, 10));
         return std::make_shared<const eng::ImageData>(eng::procgen::make_starfield(540, 960, seed));

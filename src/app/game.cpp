@@ -27,6 +27,7 @@
 #include "services/analytics.h"
 #include "services/attribution.h"
 #include "services/social.h"
+#include "services/ad_network.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 
@@ -140,11 +141,11 @@ void click(const std::string& path, ScriptHost& s) {
     eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
     eng::log("click " + path);
     eng::Ref<eng::Node> target = n->ref();
-    s.schedule(eng::world().clock.real_time + 1e-6, [p, path, fired, listener, target, &s] {
+    s.schedule(eng::world().clock.run_time + 1e-6, [p, path, fired, listener, target, &s] {
         eng::world().input().release(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         // the release frame has run by the next step
-        s.schedule(eng::world().clock.real_time + 1e-6, [path, fired, listener, target] {
+        s.schedule(eng::world().clock.run_time + 1e-6, [path, fired, listener, target] {
             if (eng::Node* t = target.get())
                 if (auto* b = t->get_component<eng::ui::Button>()) b->remove_listener(listener);
             if (!*fired) eng::log_warning("click " + path + ": the press did not reach the button");
@@ -168,7 +169,7 @@ void register_builtin_actions() {
         eng::world().input().press(p);
         eng::world().queue_gui_event({eng::GuiEvent::Type::Press, p});
         // released on the next frame, so the press is seen as its own frame
-        s.schedule(eng::world().clock.real_time + 1e-6, [p] {
+        s.schedule(eng::world().clock.run_time + 1e-6, [p] {
             eng::world().input().release(p);
             eng::world().queue_gui_event({eng::GuiEvent::Type::Release, p});
         });
@@ -241,7 +242,7 @@ void register_builtin_actions() {
             if (s.window_key(a.args[0])) return;
             std::string k = a.args[0];
             eng::world().input().key(k);
-            s.schedule(eng::world().clock.real_time + 1e-6, [k] { eng::world().input().key_release(k); });
+            s.schedule(eng::world().clock.run_time + 1e-6, [k] { eng::world().input().key_release(k); });
         }, "T key NAME (pressed and let go: space, return, 1 ... 7, escape; f3 f11 f12 in a window)"});
     register_script_action("key-hold", {2, 2, false,
         [](const std::vector<std::string>& args, std::string* why) {
@@ -322,7 +323,8 @@ int prepare_engine(const GameOptions& o) {
     // frames a second on a virtual clock; its commits survive a kill without waiting.
     prefs->open(eng::data_path("prefs.sqlite3"), o.headless ? eng::Prefs::Sync::Normal : eng::Prefs::Sync::Full);
     w.set_prefs(std::move(prefs));
-    w.random.reseed(o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()));
+    const uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    w.random.reseed(seed);
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
     w.device().urls_enabled = !o.headless;
     w.audio().use_driver(o.headless ? "dummy" : "");
@@ -330,6 +332,8 @@ int prepare_engine(const GameOptions& o) {
     services::install_analytics(services::make_file_analytics(eng::data_path("analytics.jsonl")));
     services::install_attribution(services::make_file_attribution(eng::data_path("install.json")));
     services::install_social(nullptr); // the device-local one, with nobody logged in
+    // fills are drawn from the run's seed, so a seeded headless run repeats its videos too
+    services::install_ad_network(services::make_house_ad_network(services::AdManagerSettings::Instance(), seed ^ 0xad5ULL));
     w.wall.use_system_time();
     if (!o.clock.empty()) {
         auto pinned = eng::WallClock::parse_local(o.clock);
@@ -412,7 +416,7 @@ int run_game(const GameOptions& o) {
     auto step = [&] {
         if (o.before_step) o.before_step(session);
         session.stepping = true;
-        double now_game = w.clock.real_time;
+        double now_game = w.clock.run_time;
         while (next_action < script.size() && script[next_action].at <= now_game + 1e-9) {
             const ScriptAction& a = script[next_action++];
             diag::script_actions()[a.verb].run(a, session);
@@ -431,7 +435,7 @@ int run_game(const GameOptions& o) {
         if (o.headless) w.wall.advance(fixed_dt); // a window's wall clock follows the system
         w.step_frame(float(fixed_dt));
         if (w.stop_requested()) done = true;
-        if (o.seconds >= 0 && w.clock.real_time >= o.seconds - 1e-9) done = true;
+        if (o.seconds >= 0 && w.clock.run_time >= o.seconds - 1e-9) done = true;
     };
 
     while (!session.quit_requested && !done) {

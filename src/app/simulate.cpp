@@ -75,7 +75,7 @@ public:
     // Called before every logical step of the run.
     void step(GameSession& s, int progress_fd) {
         eng::World& w = eng::world();
-        const double t = w.clock.real_time; // the script's clock: a pause of the game's time still passes
+        const double t = w.clock.run_time; // the script's clock: a pause of the game's time still passes
         if (!connected_) connect();
         auto* player = PlayerDataManager::_instance;
         if (!player || !PlanetCycle::_instance) return; // still loading
@@ -157,7 +157,7 @@ private:
         auto it = actions.find(verb);
         if (it == actions.end()) return;
         diag::ScriptAction a;
-        a.at = at >= 0 ? at : eng::world().clock.real_time;
+        a.at = at >= 0 ? at : eng::world().clock.run_time;
         a.verb = verb;
         a.args = std::move(args);
         it->second.run(a, s);

@@ -1,6 +1,8 @@
 #include "core/settings.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <stdexcept>
 #include <filesystem>
 
 #include "core/RSAEncryption.h"
@@ -8,21 +10,63 @@
 #include "engine/paths.h"
 #include "services/SDKContent.h"
 
-ORBIT_JSON_RECORD(AdSettings, AndroidBannerID, AndroidInterstitialID, AndroidVideoID, iOSBannerID,
-                  iOSInterstitialID, iOSVideoID, OffAutoRequest, Repeatime, TimeOut, AppID)
+namespace services {
+ORBIT_JSON_RECORD(AdManagerSettings, AndroidBannerID, AndroidInterstitialID, AndroidVideoID, iOSBannerID,
+                  iOSInterstitialID, iOSVideoID, OffAutoRequest, Repeatime, TimeOut, AppID, LoadTime, FillRate,
+                  VideoLength, RewardPoint)
+}
 ORBIT_JSON_RECORD(SdkSettings, Channel, AnalyticsAppKey, AttributionDevKey, AttributionAppID, StoreURL)
 
 namespace {
 
 struct SettingsFile {
     std::string save_key;
-    AdSettings ads;
+    jsonmap::Json ads = jsonmap::Json::object(); // read on its own terms (read_ads)
     SdkSettings sdk;
 };
 ORBIT_JSON_RECORD(SettingsFile, save_key, ads, sdk)
 
 AppSettings g_settings;
 bool g_loaded = false;
+
+// The file's block with the environment's merged over it; whatever does not fit is kept as the
+// reason the ads are off.
+AdSettings read_ads(jsonmap::Json block, std::string_view source) {
+    AdSettings ads;
+    if (const char* env = std::getenv(kAdsEnv); env && *env) {
+        try {
+            auto over = jsonmap::Json::parse(env);
+            if (!over.is_object()) throw std::runtime_error("not an object");
+            if (!block.is_object()) block = jsonmap::Json::object();
+            block.merge_patch(over);
+        } catch (const std::exception&) {
+            ads.problem = std::string(kAdsEnv) + " must hold one JSON object";
+            return ads;
+        }
+    }
+    if (!block.is_object()) {
+        ads.problem = "\"ads\" in " + std::string(source) + " must be an object";
+        return ads;
+    }
+    jsonmap::ReadContext ctx;
+    jsonmap::detail::read(block, ads, ctx);
+    auto bad = [](double v) { return !std::isfinite(v) || v < 0; };
+    if (!ctx.ok()) ads.problem = "\"ads\" in " + std::string(source) + ": " + ctx.summary();
+    else if (ads.TimeOut < 0 || bad(ads.Repeatime) || bad(ads.LoadTime) || bad(ads.VideoLength) || bad(ads.RewardPoint))
+        ads.problem = "\"ads\" in " + std::string(source) + ": times must be numbers >= 0";
+    else
+        for (const auto& [unit, rate] : ads.FillRate)
+            if (!std::isfinite(rate) || rate < 0 || rate > 1) {
+                ads.problem = "\"ads\" in " + std::string(source) + ": the fill rate of " + unit + " must be 0..1";
+                break;
+            }
+    if (!ads.problem.empty()) {
+        AdSettings off;
+        off.problem = std::move(ads.problem);
+        return off;
+    }
+    return ads;
+}
 
 bool fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -46,7 +90,8 @@ bool finish(SettingsFile& file, std::string_view source, std::string* error) {
                                " must be exactly 32 printable ASCII characters (it has " +
                                std::to_string(key.size()) + " bytes)");
     RSAEncryption::key = std::move(key);
-    g_settings = AppSettings{std::move(file.ads), std::move(file.sdk)};
+    g_settings = AppSettings{read_ads(std::move(file.ads), source), std::move(file.sdk)};
+    services::AdManagerSettings::Instance() = g_settings.ads;
     const SdkSettings& sdk = g_settings.sdk;
     SDKContent::Configure({sdk.Channel, sdk.AnalyticsAppKey, sdk.AttributionDevKey, sdk.AttributionAppID, sdk.StoreURL,
                            g_settings.ads.AppID});
@@ -107,6 +152,7 @@ const AppSettings& app_settings() {
 void reset_settings() {
     g_settings = AppSettings{};
     SDKContent::Configure({});
+    services::AdManagerSettings::Instance() = {};
     g_loaded = false;
     RSAEncryption::key.clear();
 }

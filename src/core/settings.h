@@ -8,26 +8,21 @@
 //   { "save_key": "<32 ASCII characters>",
 //     "ads": { "AndroidBannerID": "", "AndroidInterstitialID": "", "AndroidVideoID": [""],
 //              "iOSBannerID": "", "iOSInterstitialID": "", "iOSVideoID": [""],
-//              "OffAutoRequest": false, "Repeatime": 30, "TimeOut": 10, "AppID": "" },
+//              "OffAutoRequest": false, "Repeatime": 30, "TimeOut": 10, "AppID": "",
+//              "LoadTime": 2, "FillRate": {"<unit>": 1}, "VideoLength": 15, "RewardPoint": 10 },
 //     "sdk": { "Channel": "GooglePlay", "AnalyticsAppKey": "", "AttributionDevKey": "",
 //              "AttributionAppID": "", "StoreURL": "" } }
 #include <string>
 #include <string_view>
 #include <vector>
 
-// Ad network units and request tuning; no defaults for the identifiers.
-struct AdSettings {
-    std::string AndroidBannerID;
-    std::string AndroidInterstitialID;
-    std::vector<std::string> AndroidVideoID;
-    std::string iOSBannerID;
-    std::string iOSInterstitialID;
-    std::vector<std::string> iOSVideoID;
-    bool OffAutoRequest = false;
-    float Repeatime = 0;
-    int TimeOut = 0;
-    std::string AppID; // the ad network's application id
-};
+#include "services/ad_settings.h"
+
+// The "ads" block (services/ad_settings.h). Unlike the rest it never stops the start: a block
+// that does not fit turns the ads off for the run, with the reason in `problem`. The variable
+// ORBITSTRIKE_ADS may hold a JSON object merged over the file's block (tests, scripted runs).
+using AdSettings = services::AdManagerSettings;
+inline constexpr const char* kAdsEnv = "ORBITSTRIKE_ADS";
 
 // Analytics, attribution and store settings.
 struct SdkSettings {

@@ -14,7 +14,8 @@ struct GameClock {
     float fixed_delta = 0.02f;   // physics step
     float time_scale = 1.0f;
     double time = 0.0;           // scaled seconds since start
-    double real_time = 0.0;      // unscaled seconds since start (scripts count in these)
+    double run_time = 0.0;       // unscaled seconds since start: scripts count in these, so a
+                                 // paused game (time_scale 0) still reaches its next action
     uint64_t frame = 0;
     int target_frame_rate = 55;
 };

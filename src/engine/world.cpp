@@ -487,7 +487,8 @@ void World::run_fixed_steps(float dt) {
 
 // The per-frame order, written once:
 //  1. input       - this frame's pointer and keys are settled before anyone looks at them;
-//                   sounds that ended on the mixer's thread are handed over here too
+//                   sounds that ended on the mixer's thread are handed over here too, and
+//                   so is whatever other threads queued for the main thread (drain_threads)
 //  2. first-frame - hooks of components created since the last frame, by class order, so a
 //                   component's first tick always sees its own start hook done
 //  3. frame hooks - game logic (launchers, missiles, spawners, the planet's turn)
@@ -506,12 +507,13 @@ void World::step_frame(float real_dt) {
     clock.unscaled_delta = real_dt;
     clock.delta = dt;
     clock.time += dt;
-    clock.real_time += real_dt;
+    clock.run_time += real_dt;
     ++clock.frame;
 
     prefs_->begin_frame();
     input_->begin_frame();
     audio_->drain();
+    drain_threads.emit(real_dt);
     run_starts();
     run_updates(dt);
     run_gui();

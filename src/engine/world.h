@@ -16,6 +16,7 @@
 #include "engine/node.h"
 #include "engine/random.h"
 #include "engine/routine.h"
+#include "engine/signal.h"
 
 namespace pugi {
 class xml_node;
@@ -93,6 +94,10 @@ public:
     bool in_background() const { return background_; }
     void queue_gui_event(const GuiEvent& e) { gui_events_.push_back(e); }
     void set_screen_size(int w, int h) { screen_w_ = w; screen_h_ = h; }
+    // Work other threads queued for the main thread (services with a thread of their own)
+    // is handed over here, at the frame's first step, with the frame's unscaled seconds.
+    // Listeners connect with ScopedConnection; their queues are theirs to lock.
+    Signal<float> drain_threads;
     int screen_width() const { return screen_w_; }
     int screen_height() const { return screen_h_; }
     Camera* main_camera() const;

@@ -166,6 +166,12 @@ inline constexpr const char* stats_ships = "stats_ships";
 inline constexpr const char* stats_gold = "stats_gold";
 inline constexpr const char* stats_time = "stats_time";
 inline constexpr const char* stats_volley = "stats_volley";
+inline constexpr const char* ad_label = "ad_label";
+inline constexpr const char* ad_title = "ad_title";
+inline constexpr const char* ad_tagline = "ad_tagline";
+inline constexpr const char* ad_reward_in = "ad_reward_in";
+inline constexpr const char* ad_reward_earned = "ad_reward_earned";
+inline constexpr const char* ad_close_early = "ad_close_early";
 } // namespace ui
 
 struct Entry {
@@ -319,6 +325,12 @@ inline constexpr Entry kAll[] = {
     {"UI", "stats_gold"},
     {"UI", "stats_time"},
     {"UI", "stats_volley"},
+    {"UI", "ad_label"},
+    {"UI", "ad_title"},
+    {"UI", "ad_tagline"},
+    {"UI", "ad_reward_in"},
+    {"UI", "ad_reward_earned"},
+    {"UI", "ad_close_early"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

@@ -18,7 +18,7 @@ void when_ready(const ScriptAction& a, ScriptHost& s, const std::string& what, s
         fn();
         return;
     }
-    double now = eng::world().clock.real_time;
+    double now = eng::world().clock.run_time;
     if (now > a.at + 30.0) {
         eng::log_error(a.verb + ": no " + what + " in this scene");
         return;

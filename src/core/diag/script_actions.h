@@ -19,7 +19,7 @@ struct ScriptAction {
 class ScriptHost {
 public:
     virtual ~ScriptHost() = default;
-    // fn runs at that game time, before the frame is stepped.
+    // fn runs at that time of the run (GameClock::run_time), before the frame is stepped.
     virtual void schedule(double at, std::function<void()> fn) = 0;
     virtual void quit() = 0;
     virtual bool take_screenshot(const std::string& file) = 0;

@@ -691,3 +691,59 @@ ImageData make_starfield(int width, int height, uint32_t seed) {
 }
 
 } // namespace eng::procgen
+
+namespace eng::procgen {
+
+ImageData make_planet_disc(int look_id, int size) {
+    ImageData img = blank_image(size, size, false);
+    if (img.width == 0) return img;
+    const PlanetLook look = planet_look(look_id);
+    const int tw = std::max(64, size * 2), th = std::max(32, size);
+    const PlanetTextures maps = make_planet_textures(look_id, tw, th);
+    // lit from the upper left, like the battle's sun
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.55f, 0.6f, 0.6f));
+    const float body = 0.86f; // the rest of the square holds the atmosphere's halo
+    const float two_pi = glm::two_pi<float>();
+    // drawn over the picture below, not added to it: a dim atmosphere would darken the sky
+    const float peak = std::max({look.atmosphere.r, look.atmosphere.g, look.atmosphere.b, 0.05f});
+    const glm::vec3 glow_colour = look.atmosphere / peak;
+    auto sample = [&](const ImageData& m, float u, float v, int c) {
+        int x = std::clamp(int(u * float(m.width)), 0, m.width - 1);
+        int y = std::clamp(int(v * float(m.height)), 0, m.height - 1);
+        return float(m.rgba[size_t(y * m.width + x) * 4 + size_t(c)]) / 255.0f;
+    };
+    for (int py = 0; py < size; ++py)
+        for (int px = 0; px < size; ++px) {
+            float x = (float(px) + 0.5f) / float(size) * 2.0f - 1.0f;
+            float y = 1.0f - (float(py) + 0.5f) / float(size) * 2.0f;
+            float r = std::sqrt(x * x + y * y) / body;
+            glm::vec4 out(0.0f);
+            if (r < 1.0f) {
+                glm::vec3 n(x / body, y / body, std::sqrt(std::max(0.0f, 1.0f - r * r)));
+                float u = 0.5f + std::atan2(n.x, n.z) / two_pi * 0.5f; // the lit face shows half the map
+                float v = std::acos(std::clamp(n.y, -1.0f, 1.0f)) / glm::pi<float>();
+                glm::vec3 albedo(sample(maps.surface, u, v, 0), sample(maps.surface, u, v, 1), sample(maps.surface, u, v, 2));
+                glm::vec3 glow(sample(maps.glow, u, v, 0), sample(maps.glow, u, v, 1), sample(maps.glow, u, v, 2));
+                float lambert = std::max(0.0f, glm::dot(n, light));
+                float rim = std::pow(1.0f - n.z, 3.0f) * look.atmosphere_strength;
+                glm::vec3 c = albedo * (0.12f + 0.95f * lambert) + glow * (1.0f - lambert * 0.6f) +
+                              look.atmosphere * rim * (0.35f + 0.65f * lambert);
+                float edge = std::clamp((1.0f - r) * float(size) * 0.5f, 0.0f, 1.0f); // smooth silhouette
+                out = glm::vec4(glm::min(c, glm::vec3(1.0f)), edge);
+            }
+            if (r >= 0.98f) {
+                // gone by the square's edge, or the picture's outline would show
+                float k = std::clamp((r - 1.0f) / (1.0f / body - 1.0f), 0.0f, 1.0f);
+                float halo = (1.0f - k) * (1.0f - k) * std::exp(-k * 3.0f) * 0.5f * std::min(1.0f, look.atmosphere_strength);
+                float a = std::clamp(halo, 0.0f, 1.0f) * (1.0f - out.a);
+                glm::vec3 c = glm::vec3(out) * out.a + glow_colour * a;
+                float total = out.a + a;
+                out = total > 0 ? glm::vec4(c / total, total) : glm::vec4(0.0f);
+            }
+            uint8_t* p = &img.rgba[size_t(py * size + px) * 4];
+            for (int k = 0; k < 4; ++k) p[k] = uint8_t(std::clamp(out[k], 0.0f, 1.0f) * 255.0f + 0.5f);
+        }
+    return img;
+}
+
+} // namespace eng::procgen

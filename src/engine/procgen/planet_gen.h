@@ -48,6 +48,10 @@ ImageData make_planet_texture(int look_id, int width, int height);
 // larger sphere drawn with alpha blending over the planet.
 ImageData make_cloud_texture(uint32_t seed, int width, int height);
 
+// The planet as a lit disc with its atmosphere's halo, on a transparent square (pictures of a
+// planet on flat screens: adverts, icons).
+ImageData make_planet_disc(int look_id, int size);
+
 // Deep space: a faint nebula and stars of varying size, colour and brightness.
 ImageData make_starfield(int width, int height, uint32_t seed);
 

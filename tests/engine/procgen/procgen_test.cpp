@@ -349,3 +349,18 @@ TEST(ProcgenImages, StarfieldIsDarkWithStarsOfSeveralBrightnesses) {
 }
 
 } // namespace
+
+// The advert's planet is a picture laid over the starfield: anything outside the halo must be
+// clear, the body opaque and lit from the upper left.
+TEST(ProcgenPlanetDisc, ClearOutsideOpaqueInsideLitFromTheUpperLeft) {
+    for (int look : {0, 3, 12}) {
+        eng::ImageData d = make_planet_disc(look, 96);
+        ASSERT_EQ(d.width, 96);
+        auto px = [&](int x, int y, int c) { return int(d.rgba[size_t(y * 96 + x) * 4 + size_t(c)]); };
+        for (auto [x, y] : {std::pair{0, 0}, {95, 0}, {0, 95}, {95, 95}}) EXPECT_LT(px(x, y, 3), 3) << look;
+        EXPECT_EQ(px(48, 48, 3), 255) << look;
+        auto light = [&](int x, int y) { return px(x, y, 0) + px(x, y, 1) + px(x, y, 2); };
+        EXPECT_GT(light(30, 30), light(66, 66)) << look;
+        EXPECT_EQ(d.rgba, make_planet_disc(look, 96).rgba);
+    }
+}
