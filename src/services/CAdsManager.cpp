@@ -9,6 +9,12 @@ CAdsManager* CAdsManager::instance = nullptr;
 static eng::TypeBuilder<CAdsManager> reg("CAdsManager", [](auto&) {});
 
 void CAdsManager::start() {
+    // The analytics front brings one along and the main scene has one: only the first listens,
+    // else every reward and close would be paid and counted twice.
+    if (instance && instance != this) {
+        eng::log("CAdsManager: another one already serves the rewarded videos; this one stays idle");
+        return;
+    }
     instance = this;
     AdNetworkController::onRewardedVideoReceivedRewardEvent.connect(
         *this, [this](const std::string& unit, const std::string& label, int amount) {
