@@ -22,6 +22,7 @@
 #include "engine/render/render_types.h"
 #include "engine/render_components.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/scroll.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 #include "services/analytics.h"
@@ -244,6 +245,21 @@ void register_builtin_actions() {
             eng::world().input().key(k);
             s.schedule(eng::world().clock.run_time + 1e-6, [k] { eng::world().input().key_release(k); });
         }, "T key NAME (pressed and let go: space, return, 1 ... 7, escape; f3 f11 f12 in a window)"});
+    register_script_action("wheel", {3, 3, false,
+        [](const std::vector<std::string>& args, std::string* why) {
+            double v;
+            for (const auto& a : args)
+                if (!parse_number_arg(a, v)) {
+                    *why = "wheel takes X Y NOTCHES (numbers)";
+                    return false;
+                }
+            return true;
+        },
+        [](const ScriptAction& a, ScriptHost& s) {
+            double n = 0;
+            parse_number_arg(a.args[2], n);
+            eng::ui::scroll_wheel(xy(a, s), float(n));
+        }, "T wheel X Y NOTCHES (the mouse wheel over a point; positive scrolls towards the start)"});
     register_script_action("key-hold", {2, 2, false,
         [](const std::vector<std::string>& args, std::string* why) {
             double v;
@@ -470,7 +486,7 @@ int run_game(const GameOptions& o) {
                 if (!session.window_key(e.key)) w.input().key(e.key);
                 break;
             case T::KeyUp: w.input().key_release(e.key); break;
-            case T::Wheel: break; // lists scroll by drag for now
+            case T::Wheel: eng::ui::scroll_wheel(e.pos, e.wheel); break;
             case T::Text: w.input().text(e.key); break;
             case T::Composition: w.input().composition(e.key, e.width); break;
             case T::Background:

@@ -8,6 +8,7 @@
 #include "engine/registry.h"
 #include "engine/ui/graphics.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
 namespace eng::ui {
@@ -395,5 +396,25 @@ static TypeBuilder<ScrollView> reg_scroll("ScrollView", [](auto& t) {
         .method("set_vertical_position", &ScrollView::set_vertical_position)
         .method("set_horizontal_position", &ScrollView::set_horizontal_position);
 });
+
+bool scroll_wheel(vec2 px, float notches) {
+    if (notches == 0.0f) return false;
+    for (const UiHit& hit : raycast(px))
+        for (Node* n = hit.node; n; n = n->parent()) {
+            auto* view = n->get_component<ScrollView>();
+            if (!view || !view->active_and_enabled()) continue;
+            vec2 max = view->max_offset();
+            // a vertical list takes the wheel; a list that only goes sideways takes it too
+            bool along_y = view->vertical && max.y > 0.0f;
+            bool along_x = !along_y && view->horizontal && max.x > 0.0f;
+            if (!along_y && !along_x) continue;
+            vec2 o = view->offset();
+            vec2 step = along_y ? vec2(0.0f, -notches * ScrollView::kWheelStep) : vec2(-notches * ScrollView::kWheelStep, 0.0f);
+            view->stop();
+            view->set_offset(o + step);
+            return true;
+        }
+    return false;
+}
 
 } // namespace eng::ui

@@ -64,6 +64,8 @@ public:
     void scroll_to(Node& item, float seconds = 0.0f);
     void scroll_to_index(size_t child, float seconds = 0.0f); // a child of the content by index
     void stop();                       // ends a fling or a glide where it is
+    // Canvas units one notch of a mouse wheel moves the content.
+    static constexpr float kWheelStep = 90.0f;
     vec2 velocity() const { return velocity_; } // canvas units per second
     bool dragging() const { return dragging_; }
     bool moving() const;               // flinging, springing back or gliding
@@ -109,5 +111,9 @@ private:
     vec2 last_norm_{-1.0f};
     vec2 last_offset_{-1.0f};
 };
+
+// A mouse wheel over the window: the innermost scroll view under the pointer that can move
+// along the wheel's way moves by whole notches (positive: towards the start). False when none.
+bool scroll_wheel(vec2 px, float notches);
 
 } // namespace eng::ui

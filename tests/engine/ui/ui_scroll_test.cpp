@@ -304,3 +304,34 @@ TEST_F(EngineUiScroll, ASideScrollingRowWithAHorizontalLayout) {
 }
 
 } // namespace
+
+namespace {
+
+// The mouse wheel over a list moves it by whole notches, clamped at its ends; over nothing that
+// scrolls it does nothing.
+TEST_F(EngineUiScroll, TheWheelOverAListMovesItByNotchesWithinItsEnds) {
+    build(10);
+    frame();
+    const vec2 over(270, 480), beside(20, 40);
+    struct Case {
+        vec2 at;
+        float notches;
+        float expect; // offset after, from the last
+        bool took;
+    } cases[] = {
+        {over, -2.0f, 2 * ScrollView::kWheelStep, true},   // down two notches
+        {over, 1.0f, ScrollView::kWheelStep, true},        // back up one
+        {beside, -1.0f, ScrollView::kWheelStep, false},    // not over the list
+        {over, -100.0f, 600.0f, true},                     // clamped at the end
+        {over, 100.0f, 0.0f, true},                        // and at the start
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notches);
+        EXPECT_EQ(eng::ui::scroll_wheel(c.at, c.notches), c.took);
+        frame();
+        EXPECT_NEAR(off(), c.expect, 0.5f);
+    }
+    EXPECT_TRUE(clicks.empty()) << "a wheel is no press";
+}
+
+} // namespace
