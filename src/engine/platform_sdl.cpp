@@ -93,6 +93,8 @@ public:
     }
 
     void poll(std::vector<PlatformEvent>& out) override {
+        // a window manager may size the window without a word (fullscreen without one does)
+        follow_size(out);
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
@@ -179,16 +181,7 @@ public:
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED: {
                     remember_rect();
-                    glm::ivec2 s = query_size();
-                    if (s != size_ && s.x > 0 && s.y > 0) {
-                        size_ = s;
-                        renderer_->set_target_size(s);
-                        PlatformEvent ev;
-                        ev.type = PlatformEvent::Type::Resized;
-                        ev.width = s.x;
-                        ev.height = s.y;
-                        out.push_back(ev);
-                    }
+                    follow_size(out);
                     break;
                 }
                 default: break;
@@ -303,6 +296,18 @@ public:
     }
 
 private:
+    void follow_size(std::vector<PlatformEvent>& out) {
+        glm::ivec2 s = query_size();
+        if (s == size_ || s.x <= 0 || s.y <= 0) return;
+        size_ = s;
+        renderer_->set_target_size(s);
+        PlatformEvent ev;
+        ev.type = PlatformEvent::Type::Resized;
+        ev.width = s.x;
+        ev.height = s.y;
+        out.push_back(ev);
+    }
+
     // The window's place while not fullscreen, for the next start.
     void remember_rect() {
         if (fullscreen_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
