@@ -67,21 +67,22 @@ PLANET_KINDS = [
 
 
 def planet_body(key, r=90, cx=100, cy=100):
+    """Bands and spots kept inside the disc by hand: the SVG loader knows no clip paths."""
     base, band, spot = PLANET_KINDS[(key - 1001) % len(PLANET_KINDS)]
     rnd = rand(key)
     out = [f'<circle cx="{cx}" cy="{cy + 4}" r="{r}" fill="#000000" fill-opacity="0.35"/>',
-           f'<clipPath id="c"><circle cx="{cx}" cy="{cy}" r="{r}"/></clipPath>',
-           f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}"/>', '<g clip-path="url(#c)">']
+           f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="{base}"/>']
     for i in range(3):
         y = cy - r + (i + 0.5) * 2 * r / 3 + (rnd() - 0.5) * 20
-        out.append(f'<ellipse cx="{cx}" cy="{f(y)}" rx="{r + 20}" ry="{f(8 + rnd() * 10)}" fill="{band}" fill-opacity="0.7" '
-                   f'transform="rotate({f(-18 + rnd() * 12)} {cx} {cy})"/>')
+        half = math.sqrt(max(r * r - (y - cy) ** 2, 0.0)) * 0.97
+        out.append(f'<ellipse cx="{cx}" cy="{f(y)}" rx="{f(half)}" ry="{f(min(8 + rnd() * 10, half * 0.4))}" fill="{band}" fill-opacity="0.7"/>')
     for i in range(5):
-        a, d = rnd() * 6.283, rnd() * r * 0.8
-        out.append(f'<circle cx="{f(cx + math.cos(a) * d)}" cy="{f(cy + math.sin(a) * d)}" r="{f(5 + rnd() * 14)}" fill="{spot}" fill-opacity="0.75"/>')
-    # the night side
-    out.append(f'<circle cx="{cx + r * 0.45}" cy="{cy + r * 0.45}" r="{r}" fill="#060818" fill-opacity="0.35"/>')
-    out.append('</g>')
+        a, size = rnd() * 6.283, 5 + rnd() * 14
+        d = rnd() * (r * 0.85 - size)
+        out.append(f'<circle cx="{f(cx + math.cos(a) * d)}" cy="{f(cy + math.sin(a) * d)}" r="{f(size)}" fill="{spot}" fill-opacity="0.75"/>')
+    # the night side: a crescent on the lower right
+    out.append(f'<path d="M{cx} {cy - r} A{r} {r} 0 0 1 {cx} {cy + r} A{f(r * 0.55)} {r} 0 0 0 {cx} {cy - r} Z" '
+               f'fill="#060818" fill-opacity="0.4" transform="rotate(-35 {cx} {cy})"/>')
     out.append(f'<circle cx="{cx}" cy="{cy}" r="{r}" fill="none" stroke="#9fd4ff" stroke-opacity="0.55" stroke-width="4"/>')
     out.append(f'<ellipse cx="{cx - r * 0.35}" cy="{cy - r * 0.4}" rx="{r * 0.3}" ry="{r * 0.16}" fill="#ffffff" fill-opacity="0.22"/>')
     return "".join(out)
@@ -268,14 +269,15 @@ def alien_model(look):
             f'<template>\n  <node name="AlienGalxy{look}" layer="20">\n'
             f'    <node name="Body" pos="0 -0.55 0" scale="0.42 0.5 0.42"><c type="MeshRenderer" mesh="sphere" color="{col}" rim="0.5"/></node>\n'
             f'    <node name="Head" pos="0 0.3 0" scale="0.42"><c type="MeshRenderer" mesh="sphere" color="{col}" rim="0.5"/>\n'
-            '      <node name="EyeL" pos="-0.38 0.12 -0.82" scale="0.26 0.34 0.2"><c type="MeshRenderer" mesh="sphere" color="0.06 0.07 0.13 1"/></node>\n'
-            '      <node name="EyeR" pos="0.38 0.12 -0.82" scale="0.26 0.34 0.2"><c type="MeshRenderer" mesh="sphere" color="0.06 0.07 0.13 1"/></node>\n'
+            '      <node name="EyeL" pos="-0.38 0.12 0.82" scale="0.26 0.34 0.2"><c type="MeshRenderer" mesh="sphere" color="0.06 0.07 0.13 1"/></node>\n'
+            '      <node name="EyeR" pos="0.38 0.12 0.82" scale="0.26 0.34 0.2"><c type="MeshRenderer" mesh="sphere" color="0.06 0.07 0.13 1"/></node>\n'
             '    </node>\n  </node>\n</template>\n')
 
 
 def files():
     out = book_pieces()
-    planets = sorted({int(r["Key"]) for r in rows("星球表.xml")})
+    # a planet met is listed by its look, and there are more looks than table rows
+    planets = sorted({int(r["Key"]) for r in rows("星球表.xml")} | set(range(1001, 1001 + LOOKS)))
     for k in planets:
         for v in ("", "1", "2"):
             out[f"TreasureBox_UI/Ice/{k}{v}.svg"] = planet(k, v)

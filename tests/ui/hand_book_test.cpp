@@ -44,20 +44,7 @@ protected:
         ASSERT_NE(galaxy, nullptr);
         ASSERT_NE(Planets3D::_instence, nullptr) << "the viewers come with the book";
     }
-    bool press(eng::Node* button) {
-        if (!button) return false;
-        eng::ui::PressCheck c = eng::ui::system().check_press(*button);
-        if (!c.ok()) {
-            why = c.why;
-            return false;
-        }
-        auto& w = eng::world();
-        w.input().press(c.point);
-        w.step_frame(1.0f / 55.0f);
-        w.input().release(c.point);
-        w.step_frame(1.0f / 55.0f);
-        return true;
-    }
+    bool press(eng::Node* button) { return press_button(button, why); }
     void open_book() {
         ASSERT_TRUE(press(MainWindow_UI::_MainWindow_UI->bt_Illustrations.get())) << why;
         run_seconds(0.4);
