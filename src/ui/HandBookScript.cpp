@@ -18,9 +18,10 @@
 
 namespace {
 
-ScrollLoopController* shown_list() {
+// the page's grid, the last one opened when `open_only` is false
+ScrollLoopController* shown_list(bool open_only = true) {
     HandBook* b = HandBook::_instence;
-    if (!b || !b->IsOpen()) return nullptr;
+    if (!b || (open_only && !b->IsOpen())) return nullptr;
     eng::Node* n = b->tab == 1 ? b->planetList.get() : b->tab == 2 ? b->spacecraftList.get() : nullptr;
     return n ? n->get_component<ScrollLoopController>() : nullptr;
 }
@@ -50,8 +51,11 @@ nlohmann::json states(int kind) {
                         [](const diag::ScriptAction& a, diag::ScriptHost&) {
                             eng::ui::ScrollView* view = nullptr;
                             if (ScrollLoopController* l = shown_list()) view = l->node().get_component<eng::ui::ScrollView>();
+                            else if (HandBook* b = HandBook::_instence; b && b->IsOpen() && b->tab == 0 && b->constellationLayer.get())
+                                if (eng::Node* list = b->constellationLayer.get()->find_child("List"))
+                                    view = list->get_component<eng::ui::ScrollView>();
                             if (!view) {
-                                eng::log_error("book-scroll: no collection grid is shown");
+                                eng::log_error("book-scroll: no collection page is shown");
                                 return;
                             }
                             view->stop();
@@ -63,7 +67,7 @@ nlohmann::json states(int kind) {
         HandBook* b = HandBook::_instence;
         j["open"] = b && b->IsOpen();
         j["page"] = b ? b->tab : -1;
-        if (ScrollLoopController* l = shown_list()) {
+        if (ScrollLoopController* l = shown_list(false)) {
             int last = -1;
             for (ScrollCell* c : l->cellsInUse)
                 if (c->node().active_self()) last = std::max(last, c->DataIndex());
