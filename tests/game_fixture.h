@@ -10,8 +10,10 @@
 #include "app/game.h"
 #include "combat/ChangePlanet.h"
 #include "core/RSAEncryption.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
 namespace orbit_test {
@@ -41,6 +43,22 @@ protected:
         boot_loading_scene();
         run_seconds(7.6);
         eng::world().step_frame(1.0f / 55.0f);
+    }
+    // A press of the finger on the button, as `T click` makes it; false (with the reason in
+    // `why`) when it cannot be pressed.
+    bool press_button(eng::Node* button, std::string& why) {
+        if (!button) return false;
+        eng::ui::PressCheck c = eng::ui::system().check_press(*button);
+        if (!c.ok()) {
+            why = c.why;
+            return false;
+        }
+        auto& w = eng::world();
+        w.input().press(c.point);
+        w.step_frame(1.0f / 55.0f);
+        w.input().release(c.point);
+        w.step_frame(1.0f / 55.0f);
+        return true;
     }
     void run_seconds(double s, double fps = 55.0) {
         int frames = int(s * fps + 0.5);

@@ -79,20 +79,23 @@ bool ChangePlanet::Change() {
 
 void ChangePlanet::ApplyLook(const PlanetConfigStruct::PlanetConfig& look) {
     current_ = &look;
-    auto& lib = eng::AssetLibrary::get();
     if (!this_meshRenderer) this_meshRenderer = node().get_component<eng::MeshRenderer>();
-    if (auto* mr = this_meshRenderer) {
-        mr->mesh_name = look.PlanetMesh;
-        mr->mesh = lib.mesh(look.PlanetMesh);
-        mr->texture_name = look.Materials.empty() ? std::string() : look.Materials[0];
-        mr->texture = mr->texture_name.empty() ? nullptr : lib.image(mr->texture_name);
-        mr->rim = look.rim;
-        mr->rim_color = look.rim_color;
-        mr->color = look.tint;
-    }
+    PaintLook(this_meshRenderer, cloud_renderer, look);
+}
+
+void ChangePlanet::PaintLook(eng::MeshRenderer* mr, eng::MeshRenderer*& cloud_renderer, const PlanetConfigStruct::PlanetConfig& look) {
+    if (!mr) return;
+    auto& lib = eng::AssetLibrary::get();
+    mr->mesh_name = look.PlanetMesh;
+    mr->mesh = lib.mesh(look.PlanetMesh);
+    mr->texture_name = look.Materials.empty() ? std::string() : look.Materials[0];
+    mr->texture = mr->texture_name.empty() ? nullptr : lib.image(mr->texture_name);
+    mr->rim = look.rim;
+    mr->rim_color = look.rim_color;
+    mr->color = look.tint;
     bool clouds = look.Materials.size() > 1;
     if (clouds && !cloud_renderer) {
-        eng::Node* shell = world().create_node("Clouds", &node());
+        eng::Node* shell = mr->world().create_node("Clouds", &mr->node());
         shell->set_local_scale(eng::vec3(1.015f));
         cloud_renderer = shell->add_component<eng::MeshRenderer>();
         cloud_renderer->blend = "alpha";

@@ -25,6 +25,8 @@ public:
     // False when no look could be given (the body keeps the one it has).
     bool Change();
     void ApplyLook(const PlanetConfigStruct::PlanetConfig& look);
+    // A look on any planet model: the surface renderer and its cloud shell (made on demand).
+    static void PaintLook(eng::MeshRenderer* surface, eng::MeshRenderer*& clouds, const PlanetConfigStruct::PlanetConfig& look);
     // The look shown now; null before one was applied.
     const PlanetConfigStruct::PlanetConfig* current_look() const { return current_; }
 

@@ -14,7 +14,9 @@ static TypeBuilder<Camera> reg_camera("Camera", [](auto& t) {
         .field("far", &Camera::far_plane)
         .field("depth", &Camera::depth)
         .field("background", &Camera::background)
-        .field("background_image", &Camera::background_image);
+        .field("background_image", &Camera::background_image)
+        .field("culling_mask", &Camera::culling_mask)
+        .field("inset", &Camera::inset);
 });
 static TypeBuilder<Light> reg_light("Light", [](auto& t) {
     t.field("direction", &Light::direction).field("color", &Light::color).field("intensity", &Light::intensity).field("ambient", &Light::ambient);
@@ -46,7 +48,10 @@ glm::mat4 Camera::view_matrix() const {
 
 glm::mat4 Camera::projection_matrix() const {
     const World& w = *node().world();
-    float aspect = w.screen_height() > 0 ? float(w.screen_width()) / float(w.screen_height()) : 0.5625f;
+    return projection_matrix(w.screen_height() > 0 ? float(w.screen_width()) / float(w.screen_height()) : 0.5625f);
+}
+
+glm::mat4 Camera::projection_matrix(float aspect) const {
     return glm::perspective(glm::radians(fov), aspect, near_plane, far_plane);
 }
 

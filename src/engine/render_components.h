@@ -23,6 +23,11 @@ public:
     float depth = 0.0f; // lowest active one is the main camera
     vec4 background{0.01f, 0.01f, 0.03f, 1.0f};
     std::string background_image; // named image for the backdrop ("starfield")
+    // Node layers this camera draws (bit n = layer n).
+    int32_t culling_mask = -1;
+    // An inset camera is never the main one: it draws its layers into a screen rectangle a
+    // UI `SceneView` asks for, and the main camera leaves those layers to it.
+    bool inset = false;
 
     void awake() override;
     void on_destroy() override;
@@ -30,6 +35,8 @@ public:
 
     glm::mat4 view_matrix() const;
     glm::mat4 projection_matrix() const;
+    glm::mat4 projection_matrix(float aspect) const;
+    bool draws_layer(int layer) const { return layer >= 0 && layer < 32 && (culling_mask >> layer & 1); }
     // Window pixels, origin top-left; z is the distance along the view direction.
     vec3 world_to_screen(const vec3& p) const;
     Ray screen_to_ray(const vec2& screen) const;

@@ -548,7 +548,7 @@ void World::set_background(bool bg) {
 Camera* World::main_camera() const {
     Camera* best = nullptr;
     for (Camera* c : cameras)
-        if (c->active_and_enabled() && (!best || c->depth < best->depth)) best = c;
+        if (!c->inset && c->active_and_enabled() && (!best || c->depth < best->depth)) best = c;
     return best;
 }
 
@@ -563,7 +563,10 @@ void World::build_frame(FrameDraw& out) {
     out.height = screen_h_;
     out.meshes.clear();
     out.overlay.clear();
-    if (Camera* cam = main_camera()) {
+    out.insets.clear();
+    inset_requests_.clear();
+    Camera* main = main_camera();
+    if (Camera* cam = main) {
         out.camera.view = cam->view_matrix();
         out.camera.proj = cam->projection_matrix();
         out.camera.position = cam->node().position();
@@ -577,9 +580,27 @@ void World::build_frame(FrameDraw& out) {
             out.ambient = l->ambient;
             break;
         }
+    // layers an open inset draws are its own
+    int32_t inset_layers = 0;
+    for (Camera* c : cameras)
+        if (c->inset && c->active_and_enabled()) inset_layers |= c->culling_mask;
+    const int32_t main_layers = (main ? main->culling_mask : -1) & ~inset_layers;
     for (MeshRenderer* m : mesh_renderers)
-        if (m->active_and_enabled()) m->emit(out);
+        if (m->active_and_enabled() && (main_layers >> (m->node().layer & 31) & 1)) m->emit(out);
     for (auto& [order, fn] : overlay_builders_) fn(out);
+    for (auto& [cam, rect] : inset_requests_) {
+        if (!cam->active_and_enabled() || rect.z < 1.0f || rect.w < 1.0f) continue;
+        FrameDraw part;
+        for (MeshRenderer* m : mesh_renderers)
+            if (m->active_and_enabled() && cam->draws_layer(m->node().layer)) m->emit(part);
+        InsetDraw& d = out.insets.emplace_back();
+        d.rect = rect;
+        d.camera.view = cam->view_matrix();
+        d.camera.proj = cam->projection_matrix(rect.z / rect.w);
+        d.camera.position = cam->node().position();
+        d.meshes = std::move(part.meshes);
+    }
+    inset_requests_.clear();
 }
 
 // ---------------------------------------------------------------- scene data

@@ -107,6 +107,9 @@ public:
     // Hooks that add overlay draws (UI, text) in order; the UI layer registers itself here.
     using OverlayBuilder = std::function<void(FrameDraw&)>;
     void add_overlay_builder(int order, OverlayBuilder fn);
+    // An inset camera's picture wanted in this window-pixel rectangle (x, y, w, h) this frame;
+    // called while the overlay is built (ui::SceneView).
+    void request_inset(Camera* camera, vec4 rect_px) { inset_requests_.emplace_back(camera, rect_px); }
 
     // Draw-side components register themselves here.
     std::vector<Camera*> cameras;
@@ -204,6 +207,7 @@ private:
     bool lists_dirty_ = false;
     int screen_w_ = 540, screen_h_ = 960;
     std::vector<std::pair<int, OverlayBuilder>> overlay_builders_;
+    std::vector<std::pair<Camera*, vec4>> inset_requests_;
     std::unique_ptr<Input> input_;
     std::unique_ptr<Physics> physics_;
     std::unique_ptr<Tweens> tweens_;

@@ -21,6 +21,7 @@
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/AutomaticMissile.h"
+#include "ui/HandBook.h"
 #include "ui/SkillsLayer.h"
 #include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
@@ -123,7 +124,7 @@ void MainWindow_UI::start() {
         play_canvas("EnterMainLevel", 0);
     }
     // screens still to come open nothing, so their buttons stay hidden until they do
-    for (auto* b : {&bt_Illustrations, &bt_setting, &bt_openTrun, &bt_menu}) ui_elements::set_active(*b, false);
+    for (auto* b : {&bt_setting, &bt_openTrun, &bt_menu}) ui_elements::set_active(*b, false);
     ui_elements::set_active(bt_tothePlanet, false);
     ui_elements::set_active(sp_newGuide, false);
     ui_elements::set_active(SkillCdSprite_i, false);
@@ -389,6 +390,14 @@ void MainWindow_UI::onUpGradeLayer() {
 
 void MainWindow_UI::onMenu() { eng::log("onMenu"); }
 
+void MainWindow_UI::onIllustrations() {
+    guide::report(50);
+    services::analytics().LogEvent("ClickGallery", {{"ClickTime", "1"}});
+    UIManagerData::ButtonAnimation(bt_Illustrations.get());
+    if (auto* b = HandBook::_instence) b->Open();
+    services::sound().play("EFFECTBUTTONONE");
+}
+
 void MainWindow_UI::onToThePlanet() {
     UIManagerData::ButtonAnimation(bt_tothePlanet.get());
     if (auto* ui = UIManagerData::Instence) ui->NextPlanet();
@@ -439,6 +448,7 @@ void AddListener::start() {
     ui_elements::on_click(m->bt_tothePlanet, *m, [m] { m->onToThePlanet(); });
     ui_elements::on_click(m->bt_upGradeLayer, *m, [m] { m->onUpGradeLayer(); });
     ui_elements::on_click(m->bt_menu, *m, [m] { m->onMenu(); });
+    ui_elements::on_click(m->bt_Illustrations, *m, [m] { m->onIllustrations(); });
     ui_elements::on_click(m->bt_upReadyGradeLayer, *m, [m] { m->onUpGrade(); });
     if (auto* s = SkillsLayer::_instence) {
         ui_elements::on_click(s->bt_overlord, *m, [m] { m->onoverlord(); });

@@ -70,6 +70,7 @@ public:
     void onUpGrade();
     void onUpGradeLayer();
     void onMenu();
+    void onIllustrations(); // the collection book
     void onToThePlanet();
     void onoverlord();
     void onskills();

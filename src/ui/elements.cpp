@@ -26,6 +26,20 @@ void set_active(const eng::Ref<eng::Node>& n, bool on) {
     if (eng::Node* p = n.get()) p->set_active(on);
 }
 
+void set_sprite(const eng::Ref<eng::Node>& n, const std::string& sprite) {
+    if (eng::Node* p = n.get())
+        if (auto* i = p->get_component<eng::ui::Image>(); i && !sprite.empty()) i->set_sprite(sprite);
+}
+
+void set_text_color(const eng::Ref<eng::Node>& n, const eng::vec4& c) {
+    if (auto* t = text_of(n.get())) t->set_color(c);
+}
+
+void set_pressable(const eng::Ref<eng::Node>& n, bool on) {
+    if (eng::Node* p = n.get())
+        if (auto* b = p->get_component<eng::ui::Button>()) b->set_interactable(on);
+}
+
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path) {
     eng::Node* node = n.get();
     auto* img = node ? node->get_component<eng::ui::Image>() : nullptr;

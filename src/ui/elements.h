@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/math.h"
 
 namespace eng {
 class Component;
@@ -20,6 +21,12 @@ namespace ui_elements {
 eng::ui::Text* text_of(eng::Node* n);
 void set_text(const eng::Ref<eng::Node>& n, const std::string& s);
 void set_active(const eng::Ref<eng::Node>& n, bool on);
+// The picture of the element's Image (an empty name keeps the one it has).
+void set_sprite(const eng::Ref<eng::Node>& n, const std::string& sprite);
+// The colour of the element's text (see text_of).
+void set_text_color(const eng::Ref<eng::Node>& n, const eng::vec4& c);
+// Whether the element's button takes presses.
+void set_pressable(const eng::Ref<eng::Node>& n, bool on);
 // A picture named by a localized text: shown only where the art for the language is shipped.
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path);
 // A pop-up on the HUD's window stack (a UiWindow on the element): opening and closing are

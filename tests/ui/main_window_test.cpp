@@ -42,21 +42,7 @@ protected:
         ASSERT_NE(skills, nullptr);
         ASSERT_NE(player, nullptr);
     }
-    // A press of the finger on the button, as `T click` makes it; false when it cannot be pressed.
-    bool press(eng::Node* button) {
-        if (!button) return false;
-        eng::ui::PressCheck c = eng::ui::system().check_press(*button);
-        if (!c.ok()) {
-            last_why = c.why;
-            return false;
-        }
-        auto& w = eng::world();
-        w.input().press(c.point);
-        w.step_frame(1.0f / 55.0f);
-        w.input().release(c.point);
-        w.step_frame(1.0f / 55.0f);
-        return true;
-    }
+    bool press(eng::Node* button) { return press_button(button, last_why); }
     void unlock(Skill_Type t) {
         skills->UpSkillLevel(t);
         mw->SkillIsLook();

@@ -320,6 +320,7 @@ struct GlRenderer::Impl {
     // the target, and draws are compared with the last frame's by content and order.
     uint64_t last_scene_hash = 0;
     bool last_valid = false;
+    bool had_insets = false;
     std::vector<DrawMark> last_meshes, last_quads, cur_meshes, cur_quads;
     std::vector<PixRect> dirty;
 
@@ -336,6 +337,7 @@ struct GlRenderer::Impl {
     const GpuMesh* mesh_for(const MeshPtr& mesh);
     void evict();
     void draw_mesh(const MeshDraw& d, const FrameDraw& f, const glm::mat4& viewproj);
+    void draw_insets(const FrameDraw& f, glm::ivec2 size);
     void draw_quads(int width, int height, const ImagePtr& background, const std::vector<QuadDraw>& overlay,
                     const PixRect* only = nullptr);
     uint64_t texture_stamp(const ImagePtr& img);
@@ -744,6 +746,48 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
     ++stats.draw_calls;
 }
 
+void GlRenderer::Impl::draw_insets(const FrameDraw& f, glm::ivec2 size) {
+    if (!ensure_mesh_prog()) return;
+    const float sx = static_cast<float>(size.x) / static_cast<float>(std::max(f.width, 1));
+    const float sy = static_cast<float>(size.y) / static_cast<float>(std::max(f.height, 1));
+    FrameDraw lit; // the frame's light, the inset's eye
+    lit.light_dir = f.light_dir;
+    lit.light_color = f.light_color;
+    lit.ambient = f.ambient;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_draw);
+    for (const InsetDraw& in : f.insets) {
+        int x0 = std::max(static_cast<int>(std::floor(in.rect.x * sx)), 0);
+        int x1 = std::min(static_cast<int>(std::ceil((in.rect.x + in.rect.z) * sx)), size.x);
+        int y1 = std::min(static_cast<int>(std::ceil((in.rect.y + in.rect.w) * sy)), size.y);
+        int y0 = std::max(static_cast<int>(std::floor(in.rect.y * sy)), 0);
+        if (x1 <= x0 || y1 <= y0) continue;
+        // the projection keeps the requested rectangle's shape; a cut edge only clips
+        glViewport(static_cast<int>(in.rect.x * sx), size.y - static_cast<int>((in.rect.y + in.rect.w) * sy),
+                   static_cast<int>(in.rect.z * sx), static_cast<int>(in.rect.w * sy));
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, size.y - y1, x1 - x0, y1 - y0);
+        glDepthMask(GL_TRUE);
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        lit.camera = in.camera;
+        const glm::mat4 viewproj = in.camera.proj * in.camera.view;
+        glUseProgram(mesh_prog);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glCullFace(GL_BACK);
+        for (const MeshDraw& m : in.meshes)
+            if (m.blend == Blend::Opaque) draw_mesh(m, lit, viewproj);
+        for (const MeshDraw& m : in.meshes)
+            if (m.blend != Blend::Opaque) draw_mesh(m, lit, viewproj);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glFrontFace(GL_CCW);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    glViewport(0, 0, size.x, size.y);
+}
+
 void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& background,
                                   const std::vector<QuadDraw>& overlay, const PixRect* only) {
     const float fw = static_cast<float>(std::max(width, 1)), fh = static_cast<float>(std::max(height, 1));
@@ -1021,7 +1065,9 @@ void GlRenderer::render(const FrameDraw& f) {
 
     const bool backdrop = f.background && r.backdrop_cached(f.background, f.width, f.height);
     // Only a kept backdrop can be put back under part of the picture.
-    const bool partial = backdrop && r.software;
+    // An inset is drawn over everything: the whole picture then, and once more when it went.
+    const bool partial = backdrop && r.software && f.insets.empty() && !r.had_insets;
+    r.had_insets = !f.insets.empty();
     if (partial) {
         Hasher h;
         h(f.width)(f.height)(size)(f.clear_color)(viewproj)(f.camera.position)(f.light_dir)(f.light_color)(f.ambient);
@@ -1085,6 +1131,7 @@ void GlRenderer::render(const FrameDraw& f) {
         if (!f.overlay.empty()) r.draw_quads(f.width, f.height, nullptr, f.overlay, whole ? nullptr : &d);
         glDisable(GL_SCISSOR_TEST);
     }
+    if (!f.insets.empty()) r.draw_insets(f, size);
     DriverScope driver;
     glDisable(GL_BLEND);
     glBindVertexArray(0);

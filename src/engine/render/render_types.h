@@ -100,6 +100,14 @@ struct Camera3D {
     glm::vec3 position{0.0f};
 };
 
+// A second camera's meshes drawn over the finished picture inside a window-pixel rectangle
+// (x, y, w, h, origin top-left), on a fresh depth buffer: a 3D model inside a screen.
+struct InsetDraw {
+    glm::vec4 rect{0.0f};
+    Camera3D camera;
+    std::vector<MeshDraw> meshes;
+};
+
 struct FrameDraw {
     int width = 540;
     int height = 960;
@@ -111,6 +119,7 @@ struct FrameDraw {
     ImagePtr background;                 // drawn full screen behind everything (the starfield)
     std::vector<MeshDraw> meshes;        // opaque first, then blended in the order given
     std::vector<QuadDraw> overlay;       // UI and text, painter's order
+    std::vector<InsetDraw> insets;       // after the overlay, in order
 };
 
 class Renderer {
@@ -129,12 +138,16 @@ public:
         ++frames;
         last_meshes = frame.meshes.size();
         last_quads = frame.overlay.size();
+        last_insets = frame.insets.size();
+        last_inset_meshes = frame.insets.empty() ? 0 : frame.insets.front().meshes.size();
     }
     bool read_pixels(std::vector<uint8_t>&, int&, int&) override { return false; }
     const char* name() const override { return "null"; }
     uint64_t frames = 0;
     size_t last_meshes = 0;
     size_t last_quads = 0;
+    size_t last_insets = 0;
+    size_t last_inset_meshes = 0;
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 
 #include "engine/node.h"
 #include "engine/registry.h"
+#include "engine/render_components.h"
 #include "engine/ui/ui_system.h"
 #include "engine/world.h"
 
@@ -271,7 +272,30 @@ void Text::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
         for (size_t i = first; i < out.size(); ++i) out[i].color = apply_look(out[i].color, ctx);
 }
 
+void SceneView::emit(const DrawContext& ctx, std::vector<QuadDraw>&) {
+    Node* n = camera.get();
+    Camera* cam = n ? n->get_component<Camera>() : nullptr;
+    if (!cam || !cam->inset) return;
+    vec2 lo(1e9f), hi(-1e9f);
+    for (vec2 p : {ctx.rect.min, ctx.rect.max, vec2(ctx.rect.min.x, ctx.rect.max.y), vec2(ctx.rect.max.x, ctx.rect.min.y)}) {
+        vec2 q = ctx.to_px.apply(p);
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    if (ctx.clip.z > 0.0f) {
+        // a clipped view keeps its own shape: it is left out once a mask cuts it
+        if (lo.x < ctx.clip.x - 0.5f || lo.y < ctx.clip.y - 0.5f || hi.x > ctx.clip.x + ctx.clip.z + 0.5f ||
+            hi.y > ctx.clip.y + ctx.clip.w + 0.5f)
+            return;
+    }
+    world().request_inset(cam, vec4(lo, hi - lo));
+}
+
 // ---------------------------------------------------------------- registration
+
+static TypeBuilder<SceneView> reg_scene_view("SceneView", [](auto& t) {
+    t.field("camera", &SceneView::camera).field("color", &SceneView::color).field("raycast_target", &SceneView::raycast_target);
+});
 
 static TypeBuilder<Image> reg_image("Image", [](auto& t) {
     t.field("sprite", &Image::sprite)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/render/render_types.h"
 #include "engine/text/font_system.h"
@@ -103,6 +104,15 @@ private:
         TextLayout layout;
     };
     Cache cache_;
+};
+
+// Where an inset camera's 3D picture goes: the element's rectangle on screen (clipped by the
+// masks above it). It draws nothing itself and takes no presses unless asked to.
+class SceneView : public Graphic {
+public:
+    SceneView() { raycast_target = false; }
+    Ref<Node> camera; // a node with a Camera marked inset
+    void emit(const DrawContext& ctx, std::vector<QuadDraw>& out) override;
 };
 
 } // namespace eng::ui
