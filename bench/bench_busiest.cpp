@@ -9,6 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "battle_scene.h"
@@ -152,6 +154,13 @@ void BM_BusiestFrameDrawn(benchmark::State& state) {
         platform->present();
     };
     for (int i = 0; i < 30; ++i) one(); // the generated looks made and uploaded
+    // ORBIT_BENCH_SHOT=prefix keeps this frame as prefix-laser<N>.png, to compare looks
+    if (const char* shot = std::getenv("ORBIT_BENCH_SHOT")) {
+        std::vector<uint8_t> px;
+        int pw = 0, ph = 0;
+        if (platform->renderer().read_pixels(px, pw, ph))
+            eng::write_png(std::string(shot) + "-laser" + std::to_string(state.range(0)) + ".png", px, pw, ph);
+    }
     run(state, one);
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["meshes"] = double(frame.meshes.size());

@@ -136,6 +136,37 @@ void main() {
 }
 )";
 
+// Unlit draws with no rim, glow, emissive or highlight (the frame's glows, the people's lights):
+// what the full program gives them reduces to the vertex colour times the texture, so they skip
+// its per-pixel squares, roots and branches. They are most of a busy frame's fill.
+const char* const kPlainVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* const kPlainFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform vec4 u_color;
+uniform bool u_blended;
+out vec4 o_color;
+void main() {
+    vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+    float a = clamp(base.a, 0.0, 1.0);
+    o_color = u_blended ? vec4(max(base.rgb, vec3(0.0)) * a, a) : vec4(max(base.rgb, vec3(0.0)), 1.0);
+}
+)";
+
 const char* const kQuadVs = R"(#version 330 core
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -298,8 +329,12 @@ struct GlRenderer::Impl {
     uint64_t backdrop_id = 0, backdrop_version = 0;
     glm::ivec2 backdrop_size{0};
 
-    GLuint mesh_prog = 0, quad_prog = 0;
+    GLuint mesh_prog = 0, quad_prog = 0, plain_prog = 0;
     bool mesh_failed = false;
+    GLuint bound_prog = 0; // within the mesh pass
+    struct {
+        GLint mvp, tex, color, blended;
+    } pu{};
     struct {
         GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, two_sided, blended, color, emissive, rim,
             rim_color, rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
@@ -367,6 +402,15 @@ bool GlRenderer::Impl::ensure_mesh_prog() {
     glUseProgram(mesh_prog);
     glUniform1i(mu.tex, 0);
     glUniform1i(mu.glow, 1);
+    plain_prog = link(kPlainVs, kPlainFs, err);
+    if (plain_prog) {
+        auto ploc = [this](const char* n) { return glGetUniformLocation(plain_prog, n); };
+        pu = {ploc("u_mvp"), ploc("u_tex"), ploc("u_color"), ploc("u_blended")};
+        glUseProgram(plain_prog);
+        glUniform1i(pu.tex, 0);
+    } else {
+        log_error("renderer: plain mesh shader failed, the full one draws everything: " + err);
+    }
     return true;
 }
 
@@ -441,6 +485,7 @@ void GlRenderer::Impl::destroy() {
     if (quad_ibo) glDeleteBuffers(1, &quad_ibo);
     if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
     if (mesh_prog) glDeleteProgram(mesh_prog);
+    if (plain_prog) glDeleteProgram(plain_prog);
     if (quad_prog) glDeleteProgram(quad_prog);
     delete_targets();
 }
@@ -704,31 +749,45 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
     GLuint glow = d.glow_map ? mesh_texture(d.glow_map) : 0;
     if (tex == 0 || (d.glow_map && glow == 0)) return; // shown once its maps are made
     DriverScope driver;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glm::mat3 nmat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix4fv(mu.viewproj, 1, GL_FALSE, glm::value_ptr(viewproj));
-    glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
-    glUniform1i(mu.has_glow, glow ? 1 : 0);
-    glUniform1i(mu.lit, d.lit ? 1 : 0);
-    glUniform1i(mu.two_sided, d.double_sided ? 1 : 0);
-    glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
-    glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
-    glUniform3fv(mu.emissive, 1, glm::value_ptr(to_linear(d.emissive)));
-    glUniform1f(mu.rim, d.rim);
-    glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
-    glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
-    glUniform1f(mu.rim_soft, d.rim_soft_edge);
-    glUniform1f(mu.specular, d.specular);
-    glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
-    const glm::vec3 l = glm::length(f.light_dir) > 0.0f ? glm::normalize(f.light_dir) : glm::vec3(0, 0, -1);
-    glUniform3fv(mu.light_dir, 1, glm::value_ptr(l));
-    glUniform3fv(mu.light_color, 1, glm::value_ptr(to_linear(f.light_color)));
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(to_linear(f.ambient)));
-    glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
+    const bool plain = plain_prog && !d.lit && d.rim <= 0.0f && !d.glow_map && d.emissive == glm::vec3(0.0f);
+    if (plain) {
+        if (bound_prog != plain_prog) glUseProgram(plain_prog);
+        bound_prog = plain_prog;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        const glm::mat4 mvp = viewproj * d.model;
+        glUniformMatrix4fv(pu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform4fv(pu.color, 1, glm::value_ptr(d.color));
+        glUniform1i(pu.blended, d.blend != Blend::Opaque ? 1 : 0);
+    } else {
+        if (bound_prog != mesh_prog) glUseProgram(mesh_prog);
+        bound_prog = mesh_prog;
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glm::mat3 nmat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix4fv(mu.viewproj, 1, GL_FALSE, glm::value_ptr(viewproj));
+        glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
+        glUniform1i(mu.has_glow, glow ? 1 : 0);
+        glUniform1i(mu.lit, d.lit ? 1 : 0);
+        glUniform1i(mu.two_sided, d.double_sided ? 1 : 0);
+        glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
+        glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
+        glUniform3fv(mu.emissive, 1, glm::value_ptr(to_linear(d.emissive)));
+        glUniform1f(mu.rim, d.rim);
+        glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
+        glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
+        glUniform1f(mu.rim_soft, d.rim_soft_edge);
+        glUniform1f(mu.specular, d.specular);
+        glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
+        const glm::vec3 l = glm::length(f.light_dir) > 0.0f ? glm::normalize(f.light_dir) : glm::vec3(0, 0, -1);
+        glUniform3fv(mu.light_dir, 1, glm::value_ptr(l));
+        glUniform3fv(mu.light_color, 1, glm::value_ptr(to_linear(f.light_color)));
+        glUniform3fv(mu.ambient, 1, glm::value_ptr(to_linear(f.ambient)));
+        glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
+    }
     set_blend(d.blend);
     glDepthMask(d.depth_write ? GL_TRUE : GL_FALSE);
     if (d.double_sided) {
@@ -1070,6 +1129,7 @@ void GlRenderer::render(const FrameDraw& f) {
                 glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
             }
             glUseProgram(r.mesh_prog);
+            r.bound_prog = r.mesh_prog;
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glCullFace(GL_BACK);
