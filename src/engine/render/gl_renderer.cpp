@@ -90,8 +90,9 @@ void main() {
 )";
 
 // The output is premultiplied by alpha so one blend function pair serves alpha and additive
-// draws, and the rim adds light without occluding.
-const char* const kMeshFs = R"(#version 330 core
+// draws, and the rim adds light without occluding. Built in variants with and without a
+// texture, a glow map and the highlight: a CPU driver runs the parts a uniform turns off too.
+const char* const kMeshFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -116,20 +117,26 @@ out vec4 o_color;
 vec3 lin(vec3 c) { return c * c; }
 vec3 gam(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 void main() {
+#if TEXTURED
     vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+#else
+    vec4 base = u_color * v_color;
+#endif
     vec3 col = lin(base.rgb) * v_light + u_emissive_lin;
     float mask = 1.0;
-    if (u_has_glow) {
-        vec4 glow = texture(u_glow, v_uv);
-        col += lin(glow.rgb) * v_glow_mix;
-        mask = glow.a;
-    }
+#if GLOW
+    vec4 glow = texture(u_glow, v_uv);
+    col += lin(glow.rgb) * v_glow_mix;
+    mask = glow.a;
+#endif
+#if SPECULAR
     if (u_lit && u_specular > 0.0) {
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
         vec3 h = normalize(u_light_dir + normalize(u_cam_pos - v_world));
         col += u_light_lin * pow(max(dot(n, h), 0.0), u_shininess) * u_specular * mask * v_spec_gate;
     }
+#endif
     float a = clamp(base.a, 0.0, 1.0);
     if (u_blended) o_color = vec4(gam(col) * a + gam(v_rim), a);
     else o_color = vec4(gam(col + v_rim), 1.0);
@@ -329,16 +336,22 @@ struct GlRenderer::Impl {
     uint64_t backdrop_id = 0, backdrop_version = 0;
     glm::ivec2 backdrop_size{0};
 
-    GLuint mesh_prog = 0, quad_prog = 0, plain_prog = 0;
-    bool mesh_failed = false;
+    GLuint quad_prog = 0, plain_prog = 0;
     GLuint bound_prog = 0; // within the mesh pass
     struct {
         GLint mvp, tex, color, blended;
     } pu{};
-    struct {
+    struct MeshUniforms {
         GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, two_sided, blended, color, emissive, rim,
             rim_color, rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
-    } mu{};
+    };
+    // by kTextured | kGlow | kSpecular; kFullMesh has all and draws whatever another lacks
+    static constexpr int kTextured = 1, kGlow = 2, kSpecular = 4, kFullMesh = 7;
+    GLuint mesh_progs[8] = {};
+    bool mesh_failed[8] = {};
+    MeshUniforms mus[8] = {};
+    GLuint mesh_prog = 0; // the full one, once built
+    bool ensure_mesh_variant(int v);
     GLint qu_screen = -1, qu_tex = -1;
 
     GLuint quad_vao = 0, quad_vbo = 0, quad_ibo = 0;
@@ -382,26 +395,39 @@ struct GlRenderer::Impl {
 
 // The 3D program is built when the first mesh is drawn: the loading screen draws none, and a
 // CPU driver's compiler is most of a start-up.
-bool GlRenderer::Impl::ensure_mesh_prog() {
-    if (mesh_prog) return true;
-    if (mesh_failed) return false;
+bool GlRenderer::Impl::ensure_mesh_variant(int v) {
+    if (mesh_progs[v]) return true;
+    if (mesh_failed[v]) return false;
     DriverScope driver;
     std::string err;
-    mesh_prog = link(kMeshVs, kMeshFs, err);
-    if (!mesh_prog) {
-        mesh_failed = true;
+    std::string fs = std::string("#version 330 core\n#define TEXTURED ") + (v & kTextured ? "1" : "0") +
+                     "\n#define GLOW " + (v & kGlow ? "1" : "0") + "\n#define SPECULAR " + (v & kSpecular ? "1" : "0") +
+                     kMeshFs;
+    GLuint prog = link(kMeshVs, fs.c_str(), err);
+    if (!prog) {
+        mesh_failed[v] = true;
         log_error("renderer: mesh shader failed: " + err);
         return false;
     }
-    auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
-    mu = {loc("u_model"),     loc("u_viewproj"),     loc("u_normal_mat"), loc("u_tex"),        loc("u_glow"),
-          loc("u_has_glow"),  loc("u_lit"),          loc("u_two_sided"),  loc("u_blended"),    loc("u_color"),
-          loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
-          loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
-          loc("u_cam_pos")};
-    glUseProgram(mesh_prog);
-    glUniform1i(mu.tex, 0);
-    glUniform1i(mu.glow, 1);
+    auto loc = [prog](const char* n) { return glGetUniformLocation(prog, n); };
+    mus[v] = {loc("u_model"),     loc("u_viewproj"),     loc("u_normal_mat"), loc("u_tex"),        loc("u_glow"),
+              loc("u_has_glow"),  loc("u_lit"),          loc("u_two_sided"),  loc("u_blended"),    loc("u_color"),
+              loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
+              loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
+              loc("u_cam_pos")};
+    glUseProgram(prog);
+    glUniform1i(mus[v].tex, 0);
+    glUniform1i(mus[v].glow, 1);
+    mesh_progs[v] = prog;
+    return true;
+}
+
+bool GlRenderer::Impl::ensure_mesh_prog() {
+    if (mesh_prog) return true;
+    if (!ensure_mesh_variant(kFullMesh)) return false;
+    mesh_prog = mesh_progs[kFullMesh];
+    DriverScope driver;
+    std::string err;
     plain_prog = link(kPlainVs, kPlainFs, err);
     if (plain_prog) {
         auto ploc = [this](const char* n) { return glGetUniformLocation(plain_prog, n); };
@@ -484,7 +510,8 @@ void GlRenderer::Impl::destroy() {
     if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
     if (quad_ibo) glDeleteBuffers(1, &quad_ibo);
     if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
-    if (mesh_prog) glDeleteProgram(mesh_prog);
+    for (GLuint p : mesh_progs)
+        if (p) glDeleteProgram(p);
     if (plain_prog) glDeleteProgram(plain_prog);
     if (quad_prog) glDeleteProgram(quad_prog);
     delete_targets();
@@ -760,8 +787,11 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
         glUniform4fv(pu.color, 1, glm::value_ptr(d.color));
         glUniform1i(pu.blended, d.blend != Blend::Opaque ? 1 : 0);
     } else {
-        if (bound_prog != mesh_prog) glUseProgram(mesh_prog);
-        bound_prog = mesh_prog;
+        int v = (tex != white ? kTextured : 0) | (glow ? kGlow : 0) | (d.lit && d.specular > 0.0f ? kSpecular : 0);
+        if (!ensure_mesh_variant(v)) v = kFullMesh;
+        const MeshUniforms& mu = mus[v];
+        if (bound_prog != mesh_progs[v]) glUseProgram(mesh_progs[v]);
+        bound_prog = mesh_progs[v];
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
         glActiveTexture(GL_TEXTURE0);
