@@ -8,7 +8,11 @@
 // Ships that missiles bring down are replaced between frames.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "battle_scene.h"
@@ -38,6 +42,12 @@
 namespace {
 
 constexpr float kDt = 1.0f / 55.0f;
+
+double process_cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 using bench_scene::ship_count;
 using bench_scene::stretch_flights;
@@ -152,7 +162,19 @@ void BM_BusiestFrameDrawn(benchmark::State& state) {
         platform->present();
     };
     for (int i = 0; i < 30; ++i) one(); // the generated looks made and uploaded
+    // ORBIT_BENCH_SHOT=prefix keeps this frame as prefix-laser<N>.png, to compare looks
+    if (const char* shot = std::getenv("ORBIT_BENCH_SHOT")) {
+        std::vector<uint8_t> px;
+        int pw = 0, ph = 0;
+        if (platform->renderer().read_pixels(px, pw, ph))
+            eng::write_png(std::string(shot) + "-laser" + std::to_string(state.range(0)) + ".png", px, pw, ph);
+    }
+    double cpu0 = process_cpu_seconds();
     run(state, one);
+    // every thread of the process (logic, draw list, the rasteriser's workers): steadier than
+    // the frame time on a loaded machine
+    state.counters["cpu_ms"] = benchmark::Counter((process_cpu_seconds() - cpu0) * 1e3,
+                                                  benchmark::Counter::kAvgIterations);
     state.counters["fps"] = benchmark::Counter(1.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["meshes"] = double(frame.meshes.size());
     if (auto* gl = dynamic_cast<eng::GlRenderer*>(&platform->renderer())) {

@@ -148,7 +148,8 @@ void AILogic::update(float dt) {
         // the first second: turn toward the target on the spot
         eng::quat want;
         if (!heading(target - pos, up, want)) return;
-        _target_angle = eng::to_euler_deg(want);
+        target_heading_ = want;
+        has_heading_ = true;
         node().set_local_rotation(glm::normalize(glm::slerp(node().local_rotation(), want, AnimationTimer)));
         // a new figure made a little above the ground settles onto it meanwhile
         if (start_index_ >= 0) {
@@ -170,9 +171,12 @@ void AILogic::update(float dt) {
     eng::quat want;
     if (heading(b - a, len > 1e-6f ? p / len : up, want)) {
         node().set_local_rotation(want);
-        _target_angle = eng::to_euler_deg(want);
+        target_heading_ = want;
+        has_heading_ = true;
     }
 }
+
+eng::vec3 AILogic::target_angle() const { return has_heading_ ? eng::to_euler_deg(target_heading_) : eng::vec3(0.0f); }
 
 bool AILogic::Throw(const eng::vec3& force) {
     thrown_ = true;

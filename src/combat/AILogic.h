@@ -29,7 +29,8 @@ public:
     eng::Ref<eng::Node> startObj;
     float _cd_time = 3.0f;
     eng::vec3 _start_angle{0.0f};
-    eng::vec3 _target_angle{0.0f};
+    // the heading last turned to, in Euler degrees (kept as a rotation: every figure turns every frame)
+    eng::vec3 target_angle() const;
     bool is_waiting = false;
     eng::Body* this_Rigdbody = nullptr;
 
@@ -56,6 +57,8 @@ public:
     void update(float dt) override;
 
 private:
+    eng::quat target_heading_{1.0f, 0.0f, 0.0f, 0.0f};
+    bool has_heading_ = false;
     // Steps 1 to 3 of a throw; false when the figure had no body and is gone already.
     bool Throw(const eng::vec3& force);
     void SetAnim(bool idle, bool walk);

@@ -1,6 +1,9 @@
 #include "engine/clock.h"
 
+#include <array>
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <cstdio>
 #include <ctime>
 
@@ -33,7 +36,9 @@ std::string WallClock::format_local(int64_t unix_seconds) {
     return buf;
 }
 
-std::optional<int64_t> WallClock::parse_local(const std::string& text) {
+namespace {
+
+std::optional<int64_t> parse_local_uncached(const std::string& text) {
     int y, mo, d, h, mi, s;
     char tail;
     if (std::sscanf(text.c_str(), "%d-%d-%d %d:%d:%d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6) return std::nullopt;
@@ -53,6 +58,28 @@ std::optional<int64_t> WallClock::parse_local(const std::string& text) {
     // mktime rolls "02-31" over into March: a date that does not exist is refused instead
     if (tm.tm_year != y - 1900 || tm.tm_mon != mo - 1 || tm.tm_mday != d) return std::nullopt;
     return static_cast<int64_t>(t);
+}
+
+} // namespace
+
+// End times are read every frame for countdowns and every income for running chests, and
+// mktime looks at the zone file each time: the last few answers are kept, by text and zone.
+std::optional<int64_t> WallClock::parse_local(const std::string& text) {
+    struct Entry {
+        std::string text, zone;
+        std::optional<int64_t> value;
+    };
+    thread_local std::array<Entry, 16> cache;
+    thread_local size_t next = 0;
+    const char* tz = std::getenv("TZ");
+    const std::string_view zone = tz ? tz : "";
+    for (const Entry& e : cache)
+        if (!e.text.empty() && e.text == text && e.zone == zone) return e.value;
+    Entry& e = cache[next++ % cache.size()];
+    e.text = text;
+    e.zone = std::string(zone);
+    e.value = parse_local_uncached(text);
+    return e.value;
 }
 
 int64_t WallClock::local_days(int64_t unix_seconds) {

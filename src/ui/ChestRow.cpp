@@ -85,6 +85,7 @@ void ChestRow::Refresh(Icon& icon, const ChestData& chest) {
 
 void ChestRow::update(float dt) {
     auto* m = ReadChestManage::_instance;
+    const int64_t now = eng::world().wall.now();
     int slot = 0;
     for (auto& icon : icons_) {
         eng::Node* n = icon.node.get();
@@ -92,11 +93,20 @@ void ChestRow::update(float dt) {
         icon.scale = icon.leaving ? std::max(0.0f, icon.scale - kPopSpeed * dt) : std::min(1.0f, icon.scale + kPopSpeed * dt);
         // a little overshoot on the way in
         float shown = icon.leaving ? icon.scale : icon.scale + 0.25f * std::sin(icon.scale * 3.14159f);
-        n->set_local_scale(eng::vec3(shown, shown, 1.0f));
-        if (auto* rt = n->get_component<eng::ui::RectTransform>())
-            rt->set_anchored_position(eng::vec2(0.0f, -slot_spacing * float(std::min(slot, slots - 1))));
+        if (shown != icon.shown_scale) {
+            n->set_local_scale(eng::vec3(shown, shown, 1.0f));
+            icon.shown_scale = shown;
+        }
+        const int at = std::min(slot, slots - 1);
+        if (at != icon.slot) {
+            if (auto* rt = n->get_component<eng::ui::RectTransform>())
+                rt->set_anchored_position(eng::vec2(0.0f, -slot_spacing * float(at)));
+            icon.slot = at;
+        }
         if (icon.leaving) continue;
         ++slot;
+        if (now == icon.shown_second) continue;
+        icon.shown_second = now;
         if (const ChestData* c = m ? m->GetChestData(icon.once_id) : nullptr) Refresh(icon, *c);
     }
     for (auto& icon : icons_)

@@ -25,6 +25,11 @@ public:
         eng::Ref<eng::Node> node;
         float scale = 0.0f;
         bool leaving = false;
+        // what was last put on the node: a countdown changes once a wall-clock second, and
+        // the layout only when an icon comes or goes
+        int64_t shown_second = INT64_MIN;
+        int slot = -1;
+        float shown_scale = -1.0f;
     };
     const std::vector<Icon>& icons() const { return icons_; }
     // The countdown an icon shows ("" for none): mm:ss under an hour, else HH:mm:ss.

@@ -90,8 +90,9 @@ void main() {
 )";
 
 // The output is premultiplied by alpha so one blend function pair serves alpha and additive
-// draws, and the rim adds light without occluding.
-const char* const kMeshFs = R"(#version 330 core
+// draws, and the rim adds light without occluding. Built in variants with and without a
+// texture, a glow map and the highlight: a CPU driver runs the parts a uniform turns off too.
+const char* const kMeshFs = R"(
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -116,23 +117,60 @@ out vec4 o_color;
 vec3 lin(vec3 c) { return c * c; }
 vec3 gam(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 void main() {
+#if TEXTURED
     vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+#else
+    vec4 base = u_color * v_color;
+#endif
     vec3 col = lin(base.rgb) * v_light + u_emissive_lin;
     float mask = 1.0;
-    if (u_has_glow) {
-        vec4 glow = texture(u_glow, v_uv);
-        col += lin(glow.rgb) * v_glow_mix;
-        mask = glow.a;
-    }
+#if GLOW
+    vec4 glow = texture(u_glow, v_uv);
+    col += lin(glow.rgb) * v_glow_mix;
+    mask = glow.a;
+#endif
+#if SPECULAR
     if (u_lit && u_specular > 0.0) {
         vec3 n = normalize(v_normal);
         if (!gl_FrontFacing) n = -n;
         vec3 h = normalize(u_light_dir + normalize(u_cam_pos - v_world));
         col += u_light_lin * pow(max(dot(n, h), 0.0), u_shininess) * u_specular * mask * v_spec_gate;
     }
+#endif
     float a = clamp(base.a, 0.0, 1.0);
     if (u_blended) o_color = vec4(gam(col) * a + gam(v_rim), a);
     else o_color = vec4(gam(col + v_rim), 1.0);
+}
+)";
+
+// Unlit draws with no rim, glow, emissive or highlight (the frame's glows, the people's lights):
+// what the full program gives them reduces to the vertex colour times the texture, so they skip
+// its per-pixel squares, roots and branches. They are most of a busy frame's fill.
+const char* const kPlainVs = R"(#version 330 core
+layout(location = 0) in vec3 a_pos;
+layout(location = 2) in vec2 a_uv;
+layout(location = 3) in vec4 a_color;
+uniform mat4 u_mvp;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    gl_Position = u_mvp * vec4(a_pos, 1.0);
+}
+)";
+
+const char* const kPlainFs = R"(#version 330 core
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_tex;
+uniform vec4 u_color;
+uniform bool u_blended;
+out vec4 o_color;
+void main() {
+    vec4 base = texture(u_tex, v_uv) * u_color * v_color;
+    float a = clamp(base.a, 0.0, 1.0);
+    o_color = u_blended ? vec4(max(base.rgb, vec3(0.0)) * a, a) : vec4(max(base.rgb, vec3(0.0)), 1.0);
 }
 )";
 
@@ -298,12 +336,22 @@ struct GlRenderer::Impl {
     uint64_t backdrop_id = 0, backdrop_version = 0;
     glm::ivec2 backdrop_size{0};
 
-    GLuint mesh_prog = 0, quad_prog = 0;
-    bool mesh_failed = false;
+    GLuint quad_prog = 0, plain_prog = 0;
+    GLuint bound_prog = 0; // within the mesh pass
     struct {
+        GLint mvp, tex, color, blended;
+    } pu{};
+    struct MeshUniforms {
         GLint model, viewproj, normal_mat, tex, glow, has_glow, lit, two_sided, blended, color, emissive, rim,
             rim_color, rim_power, rim_soft, specular, shininess, light_dir, light_color, ambient, cam_pos;
-    } mu{};
+    };
+    // by kTextured | kGlow | kSpecular; kFullMesh has all and draws whatever another lacks
+    static constexpr int kTextured = 1, kGlow = 2, kSpecular = 4, kFullMesh = 7;
+    GLuint mesh_progs[8] = {};
+    bool mesh_failed[8] = {};
+    MeshUniforms mus[8] = {};
+    GLuint mesh_prog = 0; // the full one, once built
+    bool ensure_mesh_variant(int v);
     GLint qu_screen = -1, qu_tex = -1;
 
     GLuint quad_vao = 0, quad_vbo = 0, quad_ibo = 0;
@@ -349,26 +397,48 @@ struct GlRenderer::Impl {
 
 // The 3D program is built when the first mesh is drawn: the loading screen draws none, and a
 // CPU driver's compiler is most of a start-up.
-bool GlRenderer::Impl::ensure_mesh_prog() {
-    if (mesh_prog) return true;
-    if (mesh_failed) return false;
+bool GlRenderer::Impl::ensure_mesh_variant(int v) {
+    if (mesh_progs[v]) return true;
+    if (mesh_failed[v]) return false;
     DriverScope driver;
     std::string err;
-    mesh_prog = link(kMeshVs, kMeshFs, err);
-    if (!mesh_prog) {
-        mesh_failed = true;
+    std::string fs = std::string("#version 330 core\n#define TEXTURED ") + (v & kTextured ? "1" : "0") +
+                     "\n#define GLOW " + (v & kGlow ? "1" : "0") + "\n#define SPECULAR " + (v & kSpecular ? "1" : "0") +
+                     kMeshFs;
+    GLuint prog = link(kMeshVs, fs.c_str(), err);
+    if (!prog) {
+        mesh_failed[v] = true;
         log_error("renderer: mesh shader failed: " + err);
         return false;
     }
-    auto loc = [this](const char* n) { return glGetUniformLocation(mesh_prog, n); };
-    mu = {loc("u_model"),     loc("u_viewproj"),     loc("u_normal_mat"), loc("u_tex"),        loc("u_glow"),
-          loc("u_has_glow"),  loc("u_lit"),          loc("u_two_sided"),  loc("u_blended"),    loc("u_color"),
-          loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
-          loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
-          loc("u_cam_pos")};
-    glUseProgram(mesh_prog);
-    glUniform1i(mu.tex, 0);
-    glUniform1i(mu.glow, 1);
+    auto loc = [prog](const char* n) { return glGetUniformLocation(prog, n); };
+    mus[v] = {loc("u_model"),     loc("u_viewproj"),     loc("u_normal_mat"), loc("u_tex"),        loc("u_glow"),
+              loc("u_has_glow"),  loc("u_lit"),          loc("u_two_sided"),  loc("u_blended"),    loc("u_color"),
+              loc("u_emissive_lin"), loc("u_rim"),       loc("u_rim_color"),  loc("u_rim_power"),  loc("u_rim_soft"),
+              loc("u_specular"),  loc("u_shininess"),    loc("u_light_dir"),  loc("u_light_lin"),  loc("u_ambient_lin"),
+              loc("u_cam_pos")};
+    glUseProgram(prog);
+    glUniform1i(mus[v].tex, 0);
+    glUniform1i(mus[v].glow, 1);
+    mesh_progs[v] = prog;
+    return true;
+}
+
+bool GlRenderer::Impl::ensure_mesh_prog() {
+    if (mesh_prog) return true;
+    if (!ensure_mesh_variant(kFullMesh)) return false;
+    mesh_prog = mesh_progs[kFullMesh];
+    DriverScope driver;
+    std::string err;
+    plain_prog = link(kPlainVs, kPlainFs, err);
+    if (plain_prog) {
+        auto ploc = [this](const char* n) { return glGetUniformLocation(plain_prog, n); };
+        pu = {ploc("u_mvp"), ploc("u_tex"), ploc("u_color"), ploc("u_blended")};
+        glUseProgram(plain_prog);
+        glUniform1i(pu.tex, 0);
+    } else {
+        log_error("renderer: plain mesh shader failed, the full one draws everything: " + err);
+    }
     return true;
 }
 
@@ -442,7 +512,9 @@ void GlRenderer::Impl::destroy() {
     if (quad_vbo) glDeleteBuffers(1, &quad_vbo);
     if (quad_ibo) glDeleteBuffers(1, &quad_ibo);
     if (quad_vao) glDeleteVertexArrays(1, &quad_vao);
-    if (mesh_prog) glDeleteProgram(mesh_prog);
+    for (GLuint p : mesh_progs)
+        if (p) glDeleteProgram(p);
+    if (plain_prog) glDeleteProgram(plain_prog);
     if (quad_prog) glDeleteProgram(quad_prog);
     delete_targets();
 }
@@ -706,31 +778,48 @@ void GlRenderer::Impl::draw_mesh(const MeshDraw& d, const FrameDraw& f, const gl
     GLuint glow = d.glow_map ? mesh_texture(d.glow_map) : 0;
     if (tex == 0 || (d.glow_map && glow == 0)) return; // shown once its maps are made
     DriverScope driver;
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glm::mat3 nmat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-    glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
-    glUniformMatrix4fv(mu.viewproj, 1, GL_FALSE, glm::value_ptr(viewproj));
-    glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
-    glUniform1i(mu.has_glow, glow ? 1 : 0);
-    glUniform1i(mu.lit, d.lit ? 1 : 0);
-    glUniform1i(mu.two_sided, d.double_sided ? 1 : 0);
-    glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
-    glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
-    glUniform3fv(mu.emissive, 1, glm::value_ptr(to_linear(d.emissive)));
-    glUniform1f(mu.rim, d.rim);
-    glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
-    glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
-    glUniform1f(mu.rim_soft, d.rim_soft_edge);
-    glUniform1f(mu.specular, d.specular);
-    glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
-    const glm::vec3 l = glm::length(f.light_dir) > 0.0f ? glm::normalize(f.light_dir) : glm::vec3(0, 0, -1);
-    glUniform3fv(mu.light_dir, 1, glm::value_ptr(l));
-    glUniform3fv(mu.light_color, 1, glm::value_ptr(to_linear(f.light_color)));
-    glUniform3fv(mu.ambient, 1, glm::value_ptr(to_linear(f.ambient)));
-    glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
+    const bool plain = plain_prog && !d.lit && d.rim <= 0.0f && !d.glow_map && d.emissive == glm::vec3(0.0f);
+    if (plain) {
+        if (bound_prog != plain_prog) glUseProgram(plain_prog);
+        bound_prog = plain_prog;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        const glm::mat4 mvp = viewproj * d.model;
+        glUniformMatrix4fv(pu.mvp, 1, GL_FALSE, glm::value_ptr(mvp));
+        glUniform4fv(pu.color, 1, glm::value_ptr(d.color));
+        glUniform1i(pu.blended, d.blend != Blend::Opaque ? 1 : 0);
+    } else {
+        int v = (tex != white ? kTextured : 0) | (glow ? kGlow : 0) | (d.lit && d.specular > 0.0f ? kSpecular : 0);
+        if (!ensure_mesh_variant(v)) v = kFullMesh;
+        const MeshUniforms& mu = mus[v];
+        if (bound_prog != mesh_progs[v]) glUseProgram(mesh_progs[v]);
+        bound_prog = mesh_progs[v];
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, glow ? glow : white);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glm::mat3 nmat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniformMatrix4fv(mu.viewproj, 1, GL_FALSE, glm::value_ptr(viewproj));
+        glUniformMatrix3fv(mu.normal_mat, 1, GL_FALSE, glm::value_ptr(nmat));
+        glUniform1i(mu.has_glow, glow ? 1 : 0);
+        glUniform1i(mu.lit, d.lit ? 1 : 0);
+        glUniform1i(mu.two_sided, d.double_sided ? 1 : 0);
+        glUniform1i(mu.blended, d.blend != Blend::Opaque ? 1 : 0);
+        glUniform4fv(mu.color, 1, glm::value_ptr(d.color));
+        glUniform3fv(mu.emissive, 1, glm::value_ptr(to_linear(d.emissive)));
+        glUniform1f(mu.rim, d.rim);
+        glUniform3fv(mu.rim_color, 1, glm::value_ptr(d.rim_color));
+        glUniform1f(mu.rim_power, std::max(d.rim_power, 0.01f));
+        glUniform1f(mu.rim_soft, d.rim_soft_edge);
+        glUniform1f(mu.specular, d.specular);
+        glUniform1f(mu.shininess, std::max(d.shininess, 1.0f));
+        const glm::vec3 l = glm::length(f.light_dir) > 0.0f ? glm::normalize(f.light_dir) : glm::vec3(0, 0, -1);
+        glUniform3fv(mu.light_dir, 1, glm::value_ptr(l));
+        glUniform3fv(mu.light_color, 1, glm::value_ptr(to_linear(f.light_color)));
+        glUniform3fv(mu.ambient, 1, glm::value_ptr(to_linear(f.ambient)));
+        glUniform3fv(mu.cam_pos, 1, glm::value_ptr(f.camera.position));
+    }
     set_blend(d.blend);
     glDepthMask(d.depth_write ? GL_TRUE : GL_FALSE);
     if (d.double_sided) {
@@ -1116,6 +1205,7 @@ void GlRenderer::render(const FrameDraw& f) {
                 glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
             }
             glUseProgram(r.mesh_prog);
+            r.bound_prog = r.mesh_prog;
             glEnable(GL_DEPTH_TEST);
             glDepthFunc(GL_LEQUAL);
             glCullFace(GL_BACK);
