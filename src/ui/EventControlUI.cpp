@@ -192,9 +192,7 @@ void EventControlUI::OpenEventList() {
     Openin = true;
     is_opening = true;
     is_closing = false;
-    for (auto& s : eventsystemObj)
-        if (s.Clone_EventObj) eng::world().destroy(s.Clone_EventObj.get());
-    eventsystemObj.clear();
+    ClearRows();
     if (auto* m = offers())
         for (const auto& offer : m->GetEventActionCount()) CloneEvent(offer, true);
     services::sound().play("EFFECTBUTTONTWO");
@@ -204,6 +202,12 @@ void EventControlUI::OpenEventList() {
     ui_elements::open_window(EventList);
     is_opening = false; // the window stack plays the opening
     ShowEmpty();
+}
+
+void EventControlUI::ClearRows() {
+    for (auto& s : eventsystemObj)
+        if (s.Clone_EventObj) eng::world().destroy(s.Clone_EventObj.get());
+    eventsystemObj.clear();
 }
 
 void EventControlUI::CloseEventList() {
@@ -223,9 +227,7 @@ void EventControlUI::AfterClose() {
     place(eventList, anchored(eventList_S));
     place(eventPlane, anchored(eventPlane_S));
     set_active(News, false);
-    for (auto& s : eventsystemObj)
-        if (s.Clone_EventObj) eng::world().destroy(s.Clone_EventObj.get());
-    eventsystemObj.clear();
+    ClearRows();
     ShowEmpty();
 }
 
@@ -310,7 +312,7 @@ void EventList::update(float dt) {
     if (tip_angle_ < 85.0f) {
         tip_angle_ = std::min(85.0f, tip_angle_ + 2.0f);
         if (tip_angle_ >= 85.0f) tip_angle_ = 90.0f;
-        node().set_local_euler(eng::vec3(tip_angle_ * 0.5f, 0.0f, 0.0f)); // half: flat in the canvas is invisible
+        node().set_local_euler(eng::vec3(tip_angle_, 0.0f, 0.0f));
         return;
     }
     is_PlayAnimtion = true;

@@ -64,6 +64,7 @@ private:
     eng::Routine Slide(bool back);
     eng::Routine RefreshEvery();
     void AfterClose();
+    void ClearRows();
     void ShowEmpty();
     int shown_count_ = 0;
 };

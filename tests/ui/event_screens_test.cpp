@@ -156,6 +156,25 @@ TEST_F(EventScreens, AVideoOfferAsksForItsVideoAndAFailedVideoGrantsNothing) {
     EXPECT_TRUE(shown(std::string(kPanel) + "/Buttons/SureButton"));
 }
 
+TEST_F(EventScreens, AnOfferExpiringUnderItsOpenPanelLeavesOnlyTheDiscardButtonAndGoes) {
+    EventActionDataManage::_instance->AddEventActionData(2004); // stays 630 s
+    ASSERT_TRUE(press("MainWindow/bt_event"));
+    run_seconds(0.5);
+    ASSERT_TRUE(press(std::string(kList) + "/Strip/List/View/Content/Event_2004"));
+    run_seconds(1.0);
+    eng::world().wall.shift(631.0);
+    run_seconds(0.1);
+    const std::string buttons = std::string(kPanel) + "/Buttons/";
+    for (const char* b : {"ReceiveButton_1", "ReceiveButton_2", "ReceiveButton_AD", "SureButton"}) EXPECT_FALSE(shown(buttons + b)) << b;
+    EXPECT_FALSE(shown(std::string(kPanel) + "/BackButton"));
+    EXPECT_TRUE(shown(buttons + "DiscardButton"));
+    EXPECT_EQ(text(std::string(kPanel) + "/Bar/Time"), "00:00");
+    run_seconds(1.2);
+    EXPECT_FALSE(EventControlUI::_instance->Openin) << "nothing left: the list closed";
+    EXPECT_FALSE(EventActionDataManage::_instance->IsOfferPending(2004));
+    EXPECT_EQ(badge(), 0);
+}
+
 TEST_F(EventScreens, WithTheLockTheButtonAndPanelsStayHidden) {
     EventActionDataManage::_instance->LockEvent();
     EventControlUI::_instance->CloseEventsystem();
