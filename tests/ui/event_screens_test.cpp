@@ -86,6 +86,8 @@ TEST_F(EventScreens, ACapsuleWaveMakesTheOfferWhichIsPaidForByPressingItsButtonO
     ASSERT_TRUE(EventActionDataManage::_instance->IsOfferPending(2004));
     EXPECT_EQ(badge(), 1) << "the count rises at once";
     EXPECT_EQ(EventControlUI::_instance->eventTips.size(), 1u) << "the list is closed: a tip announces it";
+    auto* player = PlayerDataManager::_instance;
+    player->ChangeGold(100 - player->GoldCoin); // the capsules paid some
 
     ASSERT_TRUE(press("MainWindow/bt_event"));
     run_seconds(0.5);
@@ -100,8 +102,7 @@ TEST_F(EventScreens, ACapsuleWaveMakesTheOfferWhichIsPaidForByPressingItsButtonO
     EXPECT_EQ(text(pay + "/Amount"), "-465");
     EXPECT_FALSE(press(pay)) << "no gold yet: the button is disabled";
 
-    auto* player = PlayerDataManager::_instance;
-    player->ChangeGold(500 - player->GoldCoin);
+    player->ChangeGold(400);
     ASSERT_TRUE(press(pay)) << "enabled itself when the gold arrived";
     EXPECT_EQ(player->GoldCoin, 35);
     EXPECT_FALSE(EventActionDataManage::_instance->IsOfferPending(2004));
@@ -188,6 +189,7 @@ TEST_F(EventScreens, ARestartMidPlanetKeepsTheCompletedEventAndARunningBuffShows
     ASSERT_TRUE(EventActionDataManage::_instance->IsOfferPending(2004));
     orbit_test::AnsweringAds::install(1);
     ASSERT_TRUE(press("MainWindow/bt_buff"));
+    run_seconds(0.5);
     ASSERT_TRUE(press("MainWindow/BuffScreen/pop_layer/Panel/Slot_3/bt_buff_3"));
     ASSERT_NE(EventDataManage::_instance->GetBuffData(3002), nullptr);
     EXPECT_TRUE(BuffPopUp::_instance->active_look());
