@@ -8,6 +8,7 @@
 #include "core/diag/script_actions.h"
 #include "engine/log.h"
 #include "progression/BuffChain.h"
+#include "progression/EventActionDataManage.h"
 #include "progression/EventDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "progression/OverlordDataManage.h"
@@ -34,12 +35,16 @@ nlohmann::json by_kind(const BuffMap* map) {
     diag::register_script_action(
         "add-buff", {1, 1, true, validate_id,
                      [](const diag::ScriptAction& a, diag::ScriptHost&) {
-                         auto* events = EventDataManage::_instance;
-                         if (!events) {
+                         auto* timed = EventDataManage::_instance;
+                         if (!timed) {
                              eng::log_error("add-buff: no timed-buff manager in this scene");
                              return;
                          }
-                         events->AddEventBuff(*tables::parse_i32(a.args[0]));
+                         // a pop-up buff goes through the pop-up, whose countdown is what ends it
+                         const int id = *tables::parse_i32(a.args[0]);
+                         bool granted = false;
+                         if (*::events::BuffRequestType(id)) EventActionDataManage::GrantBuff.emit(::events::BuffRequestType(id), granted);
+                         if (!granted) timed->AddEventBuff(id);
                      },
                      "T add-buff ID"});
     diag::add_report_field("buffs", [] {

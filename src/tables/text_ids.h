@@ -87,6 +87,10 @@ inline constexpr const char* event_button2 = "event_button2";
 inline constexpr const char* event_button3 = "event_button3";
 inline constexpr const char* event_buttonAd = "event_buttonAd";
 inline constexpr const char* event_tip = "event_tip";
+inline constexpr const char* event_time = "event_time";
+inline constexpr const char* event_none = "event_none";
+inline constexpr const char* ad_failed = "ad_failed";
+inline constexpr const char* buff_watch = "buff_watch";
 inline constexpr const char* atlas = "atlas";
 inline constexpr const char* atlas_galaxy = "atlas_galaxy";
 inline constexpr const char* atlas_planets = "atlas_planets";
@@ -246,6 +250,10 @@ inline constexpr Entry kAll[] = {
     {"UI", "event_button3"},
     {"UI", "event_buttonAd"},
     {"UI", "event_tip"},
+    {"UI", "event_time"},
+    {"UI", "event_none"},
+    {"UI", "ad_failed"},
+    {"UI", "buff_watch"},
     {"UI", "atlas"},
     {"UI", "atlas_galaxy"},
     {"UI", "atlas_planets"},

@@ -3,14 +3,15 @@
 // buff's time down once a second and ends it at zero, which is the only way a timed buff ends
 // while the game runs. A planet-event grant behaves exactly as the slot's video.
 //
-// This is the slots' logic; the panel, its buttons and the main-screen button's looks come
-// with the screen, which reads `time_text`, `is_havaBuff` and `ring_angle`.
+// It lives in the main window from the start (its pop-up hidden), so a buff ends on time
+// whether or not the pop-up was ever opened.
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/component.h"
+#include "engine/handle.h"
 
 class BuffPopUp : public eng::Component {
 public:
@@ -26,10 +27,18 @@ public:
     std::array<Slot, 3> slots{{{"FastAttack", 3003, "DownTime_1", {}},
                                {"QuickFilling", 3001, "DownTime_2", {}},
                                {"SuperPower", 3002, "DownTime_3", {}}}};
+    // ---- scene data
+    eng::Ref<eng::Node> mask, bt_close, scene_button, scene_terup, icon, pop_layer, main_name;
+    eng::Ref<eng::Node> bt_buff_1, bt_buff_2, bt_buff_3, time_1, time_2, time_3;
+    eng::Ref<eng::Node> name_1, name_2, name_3, describe_1, describe_2, describe_3;
+    std::string sp_scene_terup, sp_icon, sp_scene_terup_1, sp_icon_1;
+
     // Some slot's buff is running: the main-screen button shows its active look and its ring turns.
     bool is_havaBuff = false;
     float ring_angle = 0.0f;   // degrees about z
 
+    void onOpenLayer();
+    void onClose();
     void onBuffButton_1() { RequestVideo(0); }
     void onBuffButton_2() { RequestVideo(1); }
     void onBuffButton_3() { RequestVideo(2); }

@@ -24,6 +24,7 @@
 #include "ui/HandBook.h"
 #include "ui/SkillsLayer.h"
 #include "ui/SuccessScreen.h"
+#include "ui/Toast.h"
 #include "ui/UIManagerData.h"
 #include "ui/elements.h"
 
@@ -38,7 +39,7 @@ static eng::TypeBuilder<MainWindow_UI> reg("MainWindow_UI", [](auto& t) {
     F(bg_twoPolesSkill) F(bg_superSkill) F(SkillCdSprite_i) F(SkillCdSprite_o) F(SkillSprite_1) F(SkillSprite_2)
     F(bt_upGradeLayer) F(bt_upReadyGradeLayer) F(sp_readyUpGrade) F(tx_Level) F(tx_upGradeNumber) F(sp_newGuide)
     F(bt_tothePlanet) F(bt_Illustrations) F(bt_setting) F(bt_openTrun) F(bt_menu) F(tx_text) F(targe_Move)
-    F(sp_skillLayer)
+    F(sp_skillLayer) F(AD_Mask)
 #undef F
     t.method("SkillIsLook", &MainWindow_UI::SkillIsLook)
         .method("LookAllSkill", &MainWindow_UI::LookAllSkill)
@@ -115,7 +116,7 @@ void MainWindow_UI::on_destroy() {
 }
 
 void MainWindow_UI::start() {
-    // the buff hint waits for the buff pop-up, which is still to come
+    ui_elements::set_active(AD_Mask, false);
     play_canvas(world().prefs().get_int("BuffAnimtion01", 0) == 1 ? "None" : "Buff", 9);
     if (guide::step() == 0) {
         play_canvas("NextPlanet", 2);
@@ -459,3 +460,17 @@ void AddListener::start() {
     for (const auto& s : kSlots)
         if (eng::Node* n = m->SlotNode(s.slot)) m->StartRecharge(*n);
 }
+
+void MainWindow_UI::ADLoad() {
+    ui_elements::set_active(AD_Mask, true);
+    ui_elements::set_text(AD_Mask, ReadTextConfig::Text(text_ids::kTableUI, text_ids::ui::menu_wait));
+}
+
+void MainWindow_UI::HideAdMask() { ui_elements::set_active(AD_Mask, false); }
+
+void MainWindow_UI::ADFailed() {
+    HideAdMask();
+    Toast::Show(ReadTextConfig::Text(text_ids::kTableUI, text_ids::ui::ad_failed));
+}
+
+void MainWindow_UI::BuffTipAn() { play_canvas("None", 9); }

@@ -35,6 +35,7 @@ public:
     eng::Ref<eng::Node> tx_text;    // floating text template
     eng::Ref<eng::Node> targe_Move; // first slot of the chest bar
     eng::Ref<eng::Node> sp_skillLayer; // the upgrade screen's window
+    eng::Ref<eng::Node> AD_Mask;       // covers the screen while a rewarded video loads
 
     // ---- state
     bool is_OpenOtherWindow = false;
@@ -80,6 +81,13 @@ public:
     std::vector<std::string> OpenWindows() const;
 
     void play_canvas(const char* state, int layer);
+
+    // The rewarded-video wait: the mask while a video loads, the notice when none came.
+    void ADLoad();
+    void ADFailed();
+    void HideAdMask();
+    // Stops the main screen's buff hint once the buff pop-up has been opened.
+    void BuffTipAn();
 
     void awake() override;
     void start() override;
