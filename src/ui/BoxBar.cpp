@@ -47,7 +47,7 @@ void MainWindow_UI::ConnectChestBar() {
         if (it == boxlist.end()) return;
         if (it->Clone_Obj) {
             it->Clone_Obj->name = "Leaving";
-            if (auto* b = it->Clone_Obj->get_component<eng::ui::Button>()) b->set_interactable(false);
+            if (auto* img = it->Clone_Obj->get_component<eng::ui::Image>()) img->raycast_target = false; // taps go to the icon below
             start_routine(ShrinkOut(it->Clone_Obj), "ShrinkOut");
         }
         boxlist.erase(it);

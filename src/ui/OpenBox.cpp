@@ -22,7 +22,8 @@ OpenBox* OpenBox::_instance = nullptr;
 BoxSkeletonController* BoxSkeletonController::_instance = nullptr;
 
 static eng::TypeBuilder<OpenBox> reg_open("OpenBox", [](auto& t) {
-    t.field("_parent", &OpenBox::_parent)
+    t.field("window", &OpenBox::window)
+        .field("_parent", &OpenBox::_parent)
         .field("_childen", &OpenBox::_childen)
         .field("bt_open", &OpenBox::bt_open)
         .field("tx_tap", &OpenBox::tx_tap)
@@ -49,7 +50,7 @@ void OpenBox::on_destroy() {
 void OpenBox::start() {
     ui_elements::on_click(bt_open, *this, [this] { OnOpen(); });
     // reopened: the next close counts again
-    if (auto* w = ui_elements::window_of(node().ref())) w->opened.connect(*this, [this](eng::ui::UiWindow&) { is_Click = false; });
+    if (auto* w = ui_elements::window_of(window)) w->opened.connect(*this, [this](eng::ui::UiWindow&) { is_Click = false; });
 }
 
 int OpenBox::SizeOf(int chest_id) {
@@ -63,12 +64,12 @@ int OpenBox::SizeOf(int chest_id) {
 }
 
 bool OpenBox::is_open() const {
-    auto* w = ui_elements::window_of(const_cast<OpenBox*>(this)->node().ref());
-    return w ? w->is_open() : node().active_self();
+    auto* w = ui_elements::window_of(window);
+    return w ? w->is_open() : window && window->active_self();
 }
 
 void OpenBox::Show(const std::vector<int>& ids, int chest_id, eng::Node* from) {
-    ui_elements::open_window(node().ref());
+    ui_elements::open_window(window);
     is_Click = false;
     ID = ids;
     type_ID = chest_id;
@@ -122,7 +123,7 @@ void OpenBox::Close() {
     stop_routine("MoveCar");
     if (auto* w = MainWindow_UI::_MainWindow_UI) w->play_canvas("CloseChestUI", 3);
     if (auto* skel = BoxSkeletonController::_instance) skel->DisableBoxSkeleton();
-    ui_elements::close_window(node().ref());
+    ui_elements::close_window(window);
     guide::report(19);
 }
 

@@ -16,6 +16,7 @@ class OpenBox : public eng::Component {
 public:
     static OpenBox* _instance;
 
+    eng::Ref<eng::Node> window;   // the screen itself, a window of the main canvas
     eng::Ref<eng::Node> _parent;  // card container (the scroll list's content)
     eng::Ref<eng::Node> _childen; // card template
     eng::Ref<eng::Node> bt_open;

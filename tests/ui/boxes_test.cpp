@@ -256,7 +256,7 @@ TEST_F(Boxes, MaskClosesTheFrontPopUpOnce) {
             tutorial.chest_ID = 3004;
             chest = m->GetChestData(tutorial.OnceID);
         }
-        mask->Cover(open->node().ref().get(), chest);
+        mask->Cover(open->window.get(), chest);
         mask->Close();
         EXPECT_EQ(mask->is_Clik, c.closes) << c.chest_id;
         mask->Close(); // a second tap while closing changes nothing
