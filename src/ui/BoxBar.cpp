@@ -38,7 +38,6 @@ void dress(eng::Node& icon, const ChestData& chest) {
 void MainWindow_UI::ConnectChestBar() {
     // a grant shows its icon at once unless a flight for it follows in the same frame
     ReadChestManage::chest_added.connect(*this, [this](const ChestData& c) {
-        if (c.chest_type == ChestKind::Illustrated) return; // keepsakes show in their pop-up only
         CloneBox(c, false);
         start_routine(ShowIcon(c.OnceID), "ShowIcon");
     });
@@ -129,7 +128,7 @@ void MainWindow_UI::RemoveBoxObj(int64_t OnceID, bool is_RemoveData) {
 eng::vec2 MainWindow_UI::CalculationTarget(int count, bool is_openlimit) const {
     eng::vec2 first = targe_Move ? eng::vec2(targe_Move->local_position()) : eng::vec2(0.0f);
     if (is_openlimit || count < kSlots) return {first.x, first.y - kSlotSpacing * float(count)};
-    return {first.x, first.y - kSlotSpacing * float(kSlots - 1)};
+    return {first.x, first.y - kSlotSpacing * float(kSlots)};
 }
 
 void MainWindow_UI::LayOutBoxes() {

@@ -97,7 +97,7 @@ public:
     eng::Node* CloneBox(const ChestData& chest, bool is_Init);
     void RemoveBoxObj(int64_t OnceID, bool is_RemoveData);
     // Where the count-th chest sits (below the first slot, 85 units apart); from the tenth on,
-    // on the ninth slot unless is_openlimit.
+    // 765 units below it unless is_openlimit.
     eng::vec2 CalculationTarget(int count, bool is_openlimit) const;
     void StartMoveBox(const eng::vec3& world_point, const ChestData& chest);
     eng::vec2 WordPointToUI(const eng::vec3& world_point) const;

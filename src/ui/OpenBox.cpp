@@ -69,6 +69,8 @@ bool OpenBox::is_open() const {
 }
 
 void OpenBox::Show(const std::vector<int>& ids, int chest_id, eng::Node* from) {
+    // shown now, not at the stack's next pass: the skeletons wake before the first card poses them
+    if (window) window->set_active(true);
     ui_elements::open_window(window);
     is_Click = false;
     ID = ids;
@@ -173,9 +175,8 @@ void BoxSkeletonController::InitSource(int boxType_t, int sourceID) {
     eng::Node* n = Active();
     if (!n) return;
     n->set_active(true);
-    if (auto* g = n->get_component<eng::skel::SkeletonGraphic>(); g && g->pose()) {
-        g->pose()->set_to_setup_pose();
-        g->state()->clear_track(1);
+    if (auto* g = n->get_component<eng::skel::SkeletonGraphic>()) {
+        if (g->pose()) g->pose()->set_to_setup_pose();
     }
     ChangeSkin(sourceID, true);
 }

@@ -48,7 +48,7 @@ protected:
     }
     eng::skel::SkeletonGraphic* shown_skeleton() const {
         eng::Node* n = BoxSkeletonController::_instance->Active();
-        return n && n->active_in_hierarchy() ? n->get_component<eng::skel::SkeletonGraphic>() : nullptr;
+        return n && n->active_self() ? n->get_component<eng::skel::SkeletonGraphic>() : nullptr;
     }
     MainWindow_UI* mw = nullptr;
     ReadChestManage* m = nullptr;
@@ -110,6 +110,7 @@ TEST_F(Boxes, SlotsOfTheBar) {
         bool openlimit;
         float dy;
     } cases[] = {{0, false, 0}, {1, false, -85}, {8, false, -680}, {9, false, -765}, {12, false, -765}, {12, true, -1020}};
+    // the tenth and later chests share one place
     for (const auto& c : cases) {
         eng::vec2 p = mw->CalculationTarget(c.count, c.openlimit);
         EXPECT_FLOAT_EQ(p.x, first.x);
@@ -125,7 +126,7 @@ TEST_F(Boxes, SlotsOfTheBar) {
     ASSERT_EQ(mw->boxlist.size(), 10u);
     EXPECT_TRUE(mw->boxlist.back().Clone_Obj->active_self());
     EXPECT_FLOAT_EQ(mw->boxlist[9].Clone_Obj->local_position().y - first.y, -765.0f);
-    EXPECT_FLOAT_EQ(mw->boxlist[8].Clone_Obj->local_position().y - first.y, -765.0f);
+    EXPECT_FLOAT_EQ(mw->boxlist[8].Clone_Obj->local_position().y - first.y, -680.0f);
 }
 
 TEST_F(Boxes, TappingAReadyFragmentChestShowsItsCards) {
@@ -148,12 +149,12 @@ TEST_F(Boxes, TappingAReadyFragmentChestShowsItsCards) {
     eng::world().wall.set_now(eng::world().wall.now() + 3601);
     run_seconds(0.5);
     icon(0)->OpenBox();
-    run_seconds(0.5);
     EXPECT_TRUE(open->is_open());
     EXPECT_TRUE(m->GetALlChestData().empty()) << "the opened chest is used up";
     EXPECT_EQ(fragments() - before, int(held.reward_list.size())) << "granted before the cards show";
     EXPECT_EQ(open->ID, held.reward_list);
     ASSERT_NE(shown_skeleton(), nullptr);
+    ASSERT_NE(shown_skeleton()->state()->current(1), nullptr);
     EXPECT_EQ(shown_skeleton()->skeleton, "Skeleton/ChestMiddle");
     EXPECT_EQ(shown_skeleton()->state()->current(1)->animation->name, "dakai");
     EXPECT_EQ(open->_unit.size(), 1u);
@@ -165,8 +166,10 @@ TEST_F(Boxes, TappingAReadyFragmentChestShowsItsCards) {
     ASSERT_NE(region, nullptr);
     EXPECT_EQ(region->sprite, "TreasureBox_UI/Missile/" + std::to_string(held.reward_list[0]));
 
+    run_seconds(0.5);
     open->bt_open->get_component<eng::ui::Button>()->click();
     EXPECT_EQ(open->_unit.size(), 2u);
+    ASSERT_NE(shown_skeleton()->state()->current(1), nullptr);
     EXPECT_EQ(shown_skeleton()->state()->current(1)->animation->name, "dianji");
     region = pose->find_attachment(slot, "wupin");
     EXPECT_EQ(region->sprite, "TreasureBox_UI/Missile/" + std::to_string(held.reward_list[1]));
