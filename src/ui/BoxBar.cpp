@@ -93,7 +93,8 @@ void MainWindow_UI::RemoveBox(const ChestData& chest) {
 
 eng::Node* MainWindow_UI::CloneBox(const ChestData& chest, bool is_Init) {
     if (DataStruct::BoxStrut* held = FindBox(chest.OnceID)) return held->Clone_Obj.get();
-    RemoveBox(chest);
+    // a save may hold two multipliers (they multiply together); only a new one replaces
+    if (!is_Init) RemoveBox(chest);
     eng::Node* parent = BoxParent ? BoxParent.get() : nullptr;
     if (!parent) return nullptr;
     eng::Node* icon = eng::world().instantiate(BoxCloneObj, parent);

@@ -74,11 +74,8 @@ void BoxList::Step() {
         SelectMissile();
         if (is_Free) return;
     }
-    if (kind == ChestKind::Upgrade || ChestKind::is_income_multiplier(kind)) {
-        remainingTime = float(_chestData.RemainingTime());
-        if (remainingTime <= 0.0f)
-            if (auto* w = MainWindow_UI::_MainWindow_UI) w->RemoveBoxObj(_chestData.OnceID, true);
-    }
+    // the chest manager ends what runs out; the icon goes with chest_removed
+    if (kind == ChestKind::Upgrade || ChestKind::is_income_multiplier(kind)) remainingTime = float(_chestData.RemainingTime());
 }
 
 void BoxList::OpenBox() {
