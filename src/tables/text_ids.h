@@ -176,6 +176,8 @@ inline constexpr const char* ad_tagline = "ad_tagline";
 inline constexpr const char* ad_reward_in = "ad_reward_in";
 inline constexpr const char* ad_reward_earned = "ad_reward_earned";
 inline constexpr const char* ad_close_early = "ad_close_early";
+inline constexpr const char* box_open_tap = "box_open_tap";
+inline constexpr const char* box_open_done = "box_open_done";
 } // namespace ui
 
 struct Entry {
@@ -339,6 +341,8 @@ inline constexpr Entry kAll[] = {
     {"UI", "ad_reward_in"},
     {"UI", "ad_reward_earned"},
     {"UI", "ad_close_early"},
+    {"UI", "box_open_tap"},
+    {"UI", "box_open_done"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

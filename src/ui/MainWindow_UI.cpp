@@ -39,7 +39,7 @@ static eng::TypeBuilder<MainWindow_UI> reg("MainWindow_UI", [](auto& t) {
     F(bg_twoPolesSkill) F(bg_superSkill) F(SkillCdSprite_i) F(SkillCdSprite_o) F(SkillSprite_1) F(SkillSprite_2)
     F(bt_upGradeLayer) F(bt_upReadyGradeLayer) F(sp_readyUpGrade) F(tx_Level) F(tx_upGradeNumber) F(sp_newGuide)
     F(bt_tothePlanet) F(bt_Illustrations) F(bt_setting) F(bt_openTrun) F(bt_menu) F(tx_text) F(targe_Move)
-    F(sp_skillLayer) F(AD_Mask)
+    F(sp_skillLayer) F(AD_Mask) F(BoxCloneObj) F(Box) F(BoxParent) F(Box_Parent) F(Box_Mask)
 #undef F
     t.method("SkillIsLook", &MainWindow_UI::SkillIsLook)
         .method("LookAllSkill", &MainWindow_UI::LookAllSkill)
@@ -98,6 +98,7 @@ Skill_Type MainWindow_UI::SkillOfSlotName(const std::string& name) {
 void MainWindow_UI::awake() {
     _MainWindow_UI = this;
     SkillList.clear();
+    ConnectChestBar();
     ReadSkillManage::show_unlocked_skills.connect(*this, [this] { SkillIsLook(); });
     ReadSkillManage::hide_skill_buttons.connect(*this, [this] { LookAllSkill(); });
     UIManagerData::SkillIsLook.connect(*this, [this] { SkillIsLook(); });
@@ -134,6 +135,7 @@ void MainWindow_UI::start() {
     set_caption(bt_upGradeLayer.get(), ui_text(text_ids::ui::upgrades));
     set_caption(bt_tothePlanet.get(), ui_text(text_ids::ui::to_next_plant));
     SkillLayOut();
+    InitBoxList();
 }
 
 void MainWindow_UI::update(float) {

@@ -2,8 +2,8 @@
 // The control layer over the planet: the skill bar (one slot per unlocked skill, centred,
 // each with its recharge fill and pressable when ready), the upgrade hint that buys the best
 // affordable overlord upgrade, the buttons that open the other screens and the next-planet
-// button for a player who stayed on a fallen planet. The chest bar's column is reserved
-// (`targe_Move`) for the chests when they come.
+// button for a player who stayed on a fallen planet, and the chest bar: the column of held
+// chests below `targe_Move`, new ones flying in from where they were won.
 //
 // AddListener wires the buttons; everything a press does goes through the same checked
 // operations as the scripted debug actions (skills::UseSkill, OverlordDataManage::Buy*).
@@ -13,10 +13,20 @@
 
 #include "engine/component.h"
 #include "engine/handle.h"
+#include "engine/math.h"
 #include "engine/routine.h"
+#include "progression/ReadChestManage.h"
 #include "tables/DataStruct_skill.h"
 
 class SkillsLayer;
+
+namespace DataStruct {
+// A held chest and its icon in the chest bar.
+struct BoxStrut {
+    ChestData _chestData;
+    eng::Ref<eng::Node> Clone_Obj;
+};
+} // namespace DataStruct
 
 class MainWindow_UI : public eng::Component {
 public:
@@ -36,6 +46,10 @@ public:
     eng::Ref<eng::Node> targe_Move; // first slot of the chest bar
     eng::Ref<eng::Node> sp_skillLayer; // the upgrade screen's window
     eng::Ref<eng::Node> AD_Mask;       // covers the screen while a rewarded video loads
+    // the chest bar (BoxBar.cpp): icon template, the flying icon, their parents, the pop-ups' mask
+    std::string BoxCloneObj = "UI/Box/BoxIcon";
+    std::string Box = "UI/Box/FlyingBox";
+    eng::Ref<eng::Node> BoxParent, Box_Parent, Box_Mask;
 
     // ---- state
     bool is_OpenOtherWindow = false;
@@ -47,6 +61,9 @@ public:
     bool is_guide = true;
     bool is_upgrad = false;
     bool is_removeCd = false;
+    bool is_Settlement = false;
+    std::vector<DataStruct::BoxStrut> boxlist;
+    eng::vec2 scale_targe{-20.0f, -20.0f};
 
     // The skill of a slot by its object's name; NULL_ for any other name.
     static DataStruct::Skill_Type SkillOfSlotName(const std::string& name);
@@ -77,6 +94,17 @@ public:
     void onskills();
     void onmissile();
 
+    // ---- the chest bar
+    void InitBoxList();
+    eng::Node* CloneBox(const ChestData& chest, bool is_Init);
+    void RemoveBoxObj(int64_t OnceID, bool is_RemoveData);
+    // Where the count-th chest sits (below the first slot, 85 units apart); from the tenth on,
+    // 765 units below it unless is_openlimit.
+    eng::vec2 CalculationTarget(int count, bool is_openlimit) const;
+    void StartMoveBox(const eng::vec3& world_point, const ChestData& chest);
+    eng::vec2 WordPointToUI(const eng::vec3& world_point) const;
+    int flights_running() const { return flights_; }
+
     // Names of the open screens, front last (the report's "open_windows").
     std::vector<std::string> OpenWindows() const;
 
@@ -95,6 +123,15 @@ public:
     void on_destroy() override;
 
 private:
+    void ConnectChestBar();
+    void RemoveBox(const ChestData& chest);
+    void LayOutBoxes();
+    eng::Routine MoveBoxBegin(eng::vec3 world_point, ChestData chest);
+    eng::Routine ShrinkOut(eng::Ref<eng::Node> icon);
+    eng::Routine ShowIcon(int64_t once_id);
+    DataStruct::BoxStrut* FindBox(int64_t once_id);
+    int flights_ = 0;
+    std::vector<int64_t> flying_; // chests whose icon is on its way
     eng::Routine UsingSkill(eng::Ref<eng::Node> slot);
     eng::Routine onRemoveCDSkillUsing(eng::Ref<eng::Node> slot);
     void play_hint(const char* state, int layer);
