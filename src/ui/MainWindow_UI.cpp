@@ -37,7 +37,7 @@ static eng::TypeBuilder<MainWindow_UI> reg("MainWindow_UI", [](auto& t) {
     F(bg_twoPolesSkill) F(bg_superSkill) F(SkillCdSprite_i) F(SkillCdSprite_o) F(SkillSprite_1) F(SkillSprite_2)
     F(bt_upGradeLayer) F(bt_upReadyGradeLayer) F(sp_readyUpGrade) F(tx_Level) F(tx_upGradeNumber) F(sp_newGuide)
     F(bt_tothePlanet) F(bt_Illustrations) F(bt_setting) F(bt_openTrun) F(bt_menu) F(tx_text) F(targe_Move)
-    F(sp_skillLayer)
+    F(sp_skillLayer) F(AD_Mask)
 #undef F
     t.method("SkillIsLook", &MainWindow_UI::SkillIsLook)
         .method("LookAllSkill", &MainWindow_UI::LookAllSkill)
@@ -123,7 +123,8 @@ void MainWindow_UI::start() {
         play_canvas("EnterMainLevel", 0);
     }
     // screens still to come open nothing, so their buttons stay hidden until they do
-    for (auto* b : {&bt_Illustrations, &bt_setting, &bt_openTrun, &bt_menu}) ui_elements::set_active(*b, false);
+    for (auto* b : {&bt_Illustrations, &bt_openTrun, &bt_menu}) ui_elements::set_active(*b, false);
+    ui_elements::set_active(bt_setting, true);
     ui_elements::set_active(bt_tothePlanet, false);
     ui_elements::set_active(sp_newGuide, false);
     ui_elements::set_active(SkillCdSprite_i, false);

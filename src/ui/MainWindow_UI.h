@@ -46,6 +46,8 @@ public:
     bool is_guide = true;
     bool is_upgrad = false;
     bool is_removeCd = false;
+    bool is_skip = false;        // the failure notice may be dismissed (set by its animation)
+    eng::Ref<eng::Node> AD_Mask; // the video veil
 
     // The skill of a slot by its object's name; NULL_ for any other name.
     static DataStruct::Skill_Type SkillOfSlotName(const std::string& name);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/handle.h"
+#include "engine/math.h"
 
 namespace eng {
 class Component;
@@ -20,6 +21,14 @@ namespace ui_elements {
 eng::ui::Text* text_of(eng::Node* n);
 void set_text(const eng::Ref<eng::Node>& n, const std::string& s);
 void set_active(const eng::Ref<eng::Node>& n, bool on);
+// The element's text colour, picture (an empty name keeps the old one), button state and
+// anchored position; each does nothing where the element lacks the part.
+void set_text_color(const eng::Ref<eng::Node>& n, eng::vec4 c);
+void set_sprite(const eng::Ref<eng::Node>& n, const std::string& sprite);
+void set_interactable(const eng::Ref<eng::Node>& n, bool on);
+void set_position(const eng::Ref<eng::Node>& n, eng::vec2 p);
+// Plays a state on the element's own Animator, also while the element is still hidden.
+void play(const eng::Ref<eng::Node>& n, const char* state, int layer);
 // A picture named by a localized text: shown only where the art for the language is shipped.
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path);
 // A pop-up on the HUD's window stack (a UiWindow on the element): opening and closing are
