@@ -172,7 +172,6 @@ inline constexpr const char* ad_tagline = "ad_tagline";
 inline constexpr const char* ad_reward_in = "ad_reward_in";
 inline constexpr const char* ad_reward_earned = "ad_reward_earned";
 inline constexpr const char* ad_close_early = "ad_close_early";
-inline constexpr const char* received = "received";
 inline constexpr const char* setting_music = "setting_music";
 inline constexpr const char* setting_effect = "setting_effect";
 inline constexpr const char* setting_language = "setting_language";
@@ -182,9 +181,6 @@ inline constexpr const char* lang_zh = "lang_zh";
 inline constexpr const char* lang_en = "lang_en";
 inline constexpr const char* lang_ja = "lang_ja";
 inline constexpr const char* lang_ko = "lang_ko";
-inline constexpr const char* pop_level = "pop_level";
-inline constexpr const char* pop_fragments = "pop_fragments";
-inline constexpr const char* pop_missing = "pop_missing";
 } // namespace ui
 
 struct Entry {
@@ -344,7 +340,6 @@ inline constexpr Entry kAll[] = {
     {"UI", "ad_reward_in"},
     {"UI", "ad_reward_earned"},
     {"UI", "ad_close_early"},
-    {"UI", "received"},
     {"UI", "setting_music"},
     {"UI", "setting_effect"},
     {"UI", "setting_language"},
@@ -354,9 +349,6 @@ inline constexpr Entry kAll[] = {
     {"UI", "lang_en"},
     {"UI", "lang_ja"},
     {"UI", "lang_ko"},
-    {"UI", "pop_level"},
-    {"UI", "pop_fragments"},
-    {"UI", "pop_missing"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},
