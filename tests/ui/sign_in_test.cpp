@@ -7,6 +7,7 @@
 #include "combat/PlanetCycle.h"
 #include "combat/UnlockDFManager.h"
 #include "core/PlayerDataManager.h"
+#include "engine/device.h"
 #include "engine/input.h"
 #include "engine/node.h"
 #include "engine/prefs.h"
@@ -94,7 +95,7 @@ TEST_F(SignInScene, TwoRewardsOnOneDayPayBothWithoutFlyingIcons) {
     seven->OnShow();
     run_seconds(0.5);
     DayView* day1 = seven->GetListView()[0];
-    EXPECT_EQ(text(day1->number), "5000");
+    EXPECT_EQ(text(day1->number), "5K"); // amounts in short units
     EXPECT_EQ(text(day1->number_1), "20");
     EXPECT_TRUE(day1->rewardPicture_1.get()->active_self());
     EXPECT_FALSE(day1->rewardPicture_2.get()->active_self());
