@@ -6,10 +6,12 @@
 #include "engine/device.h"
 #include "engine/log.h"
 #include "engine/paths.h"
+#include "engine/prefs.h"
 #include "engine/registry.h"
 #include "engine/world.h"
 
 ReadTextConfig* ReadTextConfig::_instance = nullptr;
+eng::Signal<const std::map<std::string, std::map<std::string, std::string>>&> ReadTextConfig::LanguageChanged;
 
 // Captions are filled in first-frame hooks all over the main scene: load ahead of them.
 static eng::TypeBuilder<ReadTextConfig> reg("ReadTextConfig", [](auto& t) { t.order(StartOrder::Records); });
@@ -30,7 +32,36 @@ bool starts_with(std::string_view s, std::string_view prefix) { return s.substr(
 void ReadTextConfig::awake() {
     _instance = this;
     SystemLanguage = eng::world().device().language;
+    std::string chosen = eng::world().prefs().get_string(kLanguageKey);
+    if (IsLanguageCode(chosen)) SystemLanguage = chosen;
     TextTableDic.clear();
+}
+
+bool ReadTextConfig::IsLanguageCode(std::string_view code) {
+    for (const char* c : kLanguages)
+        if (code == c) return true;
+    return false;
+}
+
+std::string ReadTextConfig::LanguageCode() const {
+    std::string_view a = LanguageAttribute(SystemLanguage);
+    return a == "Chinese" ? "zh" : a == "Japanese" ? "ja" : a == "Korean" ? "ko" : "en";
+}
+
+bool ReadTextConfig::SetLanguage(const std::string& code) {
+    if (!IsLanguageCode(code)) {
+        eng::log_warning("language \"" + code + "\" is none of zh, en, ja, ko; kept " + LanguageCode());
+        return false;
+    }
+    eng::world().prefs().set_string(kLanguageKey, code);
+    if (code == LanguageCode() && !TextTableDic.empty()) return true;
+    SystemLanguage = code;
+    auto before = std::move(TextTableDic);
+    TextTableDic.clear();
+    ReadTextConfigFile(path.empty() ? "Xml/文本表" : path);
+    eng::log("caption language: " + code);
+    LanguageChanged.emit(before);
+    return true;
 }
 
 void ReadTextConfig::start() { ReadTextConfigFile("Xml/文本表"); }

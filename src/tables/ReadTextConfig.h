@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/component.h"
+#include "engine/signal.h"
 
 class ReadTextConfig : public eng::Component {
 public:
@@ -31,6 +32,19 @@ public:
 
     // GetText on the live table; the same fallback while there is none.
     static std::string Text(const std::string& TableName, const std::string& ID);
+
+    // The caption language the player chose in the settings ("zh", "en", "ja", "ko"): stored
+    // under kLanguageKey, it wins over the device language from the next creation hook on.
+    static constexpr const char* kLanguageKey = "language";
+    static constexpr const char* kLanguages[] = {"zh", "en", "ja", "ko"};
+    static bool IsLanguageCode(std::string_view code);
+    // The chosen code, or the device language's code when none is stored.
+    std::string LanguageCode() const;
+    // Stores the choice and reloads the table in it at once; the old texts go out with
+    // LanguageChanged so open screens can put the new ones in. False for an unknown code.
+    bool SetLanguage(const std::string& code);
+    // Told after a language switch, with the tables as they were before it.
+    static eng::Signal<const std::map<std::string, std::map<std::string, std::string>>&> LanguageChanged;
 
     // The row attribute read for a device language: "Chinese", "Japanese", "Korean" or "English".
     static std::string_view LanguageAttribute(std::string_view system_language);

@@ -178,6 +178,15 @@ inline constexpr const char* ad_reward_earned = "ad_reward_earned";
 inline constexpr const char* ad_close_early = "ad_close_early";
 inline constexpr const char* box_open_tap = "box_open_tap";
 inline constexpr const char* box_open_done = "box_open_done";
+inline constexpr const char* setting_music = "setting_music";
+inline constexpr const char* setting_effect = "setting_effect";
+inline constexpr const char* setting_language = "setting_language";
+inline constexpr const char* setting_scale = "setting_scale";
+inline constexpr const char* setting_stats = "setting_stats";
+inline constexpr const char* lang_zh = "lang_zh";
+inline constexpr const char* lang_en = "lang_en";
+inline constexpr const char* lang_ja = "lang_ja";
+inline constexpr const char* lang_ko = "lang_ko";
 } // namespace ui
 
 struct Entry {
@@ -343,6 +352,15 @@ inline constexpr Entry kAll[] = {
     {"UI", "ad_close_early"},
     {"UI", "box_open_tap"},
     {"UI", "box_open_done"},
+    {"UI", "setting_music"},
+    {"UI", "setting_effect"},
+    {"UI", "setting_language"},
+    {"UI", "setting_scale"},
+    {"UI", "setting_stats"},
+    {"UI", "lang_zh"},
+    {"UI", "lang_en"},
+    {"UI", "lang_ja"},
+    {"UI", "lang_ko"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

@@ -1,5 +1,7 @@
 #include "ui/DesktopKeys.h"
 
+#include "ui/SettingPopUp.h"
+
 #include "combat/PlanetView.h"
 #include "core/StartOrder.h"
 #include "engine/input.h"
@@ -9,7 +11,10 @@
 #include "engine/world.h"
 #include "skills/SkillUse.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/window_stack.h"
 #include "ui/MainWindow_UI.h"
+#include "ui/SettingPopUp.h"
 
 static eng::TypeBuilder<DesktopKeys> reg("DesktopKeys", [](auto& t) { t.order(StartOrder::HudElements); });
 
@@ -67,4 +72,18 @@ void DesktopKeys::update(float) {
                 auto* b = face ? face->get_component<eng::ui::Button>() : nullptr;
                 if (b && b->is_interactable()) b->click();
             }
+    // Escape closes the front pop-up (the stacks do that); with none open, neither now nor at
+    // the last frame (whichever of us ran first this frame), it brings up the settings.
+    bool open = any_window_open();
+    if (in.key_pressed("escape") && !open && !window_was_open_)
+        if (auto* s = SettingPopUp::_instance) s->Open();
+    window_was_open_ = open;
+}
+
+bool DesktopKeys::any_window_open() {
+    auto sys = eng::ui::system_if_any(eng::world());
+    if (!sys) return false;
+    for (eng::ui::WindowStack* s : sys->stacks())
+        if (s->any_open() || s->has_pending()) return true;
+    return false;
 }

@@ -64,6 +64,7 @@ public:
     bool is_Settlement = false;
     std::vector<DataStruct::BoxStrut> boxlist;
     eng::vec2 scale_targe{-20.0f, -20.0f};
+    bool is_skip = false;        // the failure notice may be dismissed (set by its animation)
 
     // The skill of a slot by its object's name; NULL_ for any other name.
     static DataStruct::Skill_Type SkillOfSlotName(const std::string& name);

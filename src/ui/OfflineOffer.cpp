@@ -14,6 +14,7 @@
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/elements.h"
+#include "ui/SevenDayLayer.h"
 #include "ui/format.h"
 
 OfflineOffer* OfflineOffer::_instance = nullptr;
@@ -95,4 +96,7 @@ void OfflineOffer::ReceiveOfflineGold() {
     if (gold > 0)
         if (auto* p = PlayerDataManager::_instance) p->ChangeGold(gold);
     ui_elements::close_window(OfflinePlane);
+    // the sign-in follows a collected offline reward
+    if (gold > 0)
+        if (auto* s = SevenDayLayer::_instence) s->ShowLayer();
 }

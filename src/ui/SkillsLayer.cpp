@@ -22,6 +22,7 @@
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/MainWindow_UI.h"
+#include "ui/PopUp.h"
 #include "ui/UIManagerData.h"
 #include "ui/elements.h"
 #include "ui/format.h"
@@ -380,11 +381,9 @@ void Missise::SetData() {
 void Missise::OnButton() {
     UIManagerData::ButtonAnimation(button.get());
     SetData();
-    // the missile upgrade pop-up is still to come: with none wired the press only refreshes
-    if (!popUp.get()) return;
-    popUp.get()->set_active(true);
-    if (auto* m = MainWindow_UI::_MainWindow_UI) m->play_canvas("OpenWindow", 1);
-    services::sound().play("EFFECTBUTTONTWO");
+    auto* detail = PopUp::_instance;
+    if (!detail) return;
+    detail->Open({data.key, data.level, data.price});
     guide::report(23);
 }
 

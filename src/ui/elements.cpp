@@ -6,7 +6,9 @@
 #include "engine/node.h"
 #include "engine/paths.h"
 #include "engine/ui/controls.h"
+#include "engine/ui/animator.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/rect.h"
 #include "engine/ui/window_stack.h"
 
 namespace ui_elements {
@@ -38,6 +40,19 @@ void set_text_color(const eng::Ref<eng::Node>& n, const eng::vec4& c) {
 void set_pressable(const eng::Ref<eng::Node>& n, bool on) {
     if (eng::Node* p = n.get())
         if (auto* b = p->get_component<eng::ui::Button>()) b->set_interactable(on);
+}
+
+void set_position(const eng::Ref<eng::Node>& n, eng::vec2 pos) {
+    if (eng::Node* p = n.get())
+        if (auto* r = p->get_component<eng::ui::RectTransform>()) r->set_anchored_position(pos);
+}
+
+void play(const eng::Ref<eng::Node>& n, const char* state, int layer) {
+    eng::Node* p = n.get();
+    auto* a = p ? p->get_component<eng::ui::Animator>() : nullptr;
+    if (!a) return;
+    if (!a->controller_data() && !a->controller.empty()) a->set_controller(a->controller);
+    a->play(state, layer);
 }
 
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path) {

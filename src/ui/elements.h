@@ -27,6 +27,10 @@ void set_sprite(const eng::Ref<eng::Node>& n, const std::string& sprite);
 void set_text_color(const eng::Ref<eng::Node>& n, const eng::vec4& c);
 // Whether the element's button takes presses.
 void set_pressable(const eng::Ref<eng::Node>& n, bool on);
+// The element's anchored position (nothing without a RectTransform).
+void set_position(const eng::Ref<eng::Node>& n, eng::vec2 p);
+// Plays a state on the element's own Animator, also while the element is still hidden.
+void play(const eng::Ref<eng::Node>& n, const char* state, int layer);
 // A picture named by a localized text: shown only where the art for the language is shipped.
 void set_localized_sprite(const eng::Ref<eng::Node>& n, const std::string& path);
 // A pop-up on the HUD's window stack (a UiWindow on the element): opening and closing are

@@ -47,12 +47,14 @@ float Canvas::scale_factor() const {
     if (scale_mode == "constant") return std::max(scale_factor_value, 1e-4f);
     World* w = node().world();
     float sw = float(w ? w->screen_width() : 540), sh = float(w ? w->screen_height() : 960);
-    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || sw <= 0 || sh <= 0) return 1.0f;
+    auto sys = sys_.lock();
+    float user = sys ? sys->ui_scale() : 1.0f;
+    if (reference_resolution.x <= 0 || reference_resolution.y <= 0 || sw <= 0 || sh <= 0) return user;
     // the whole reference area inside the window, whichever way the window is turned
-    if (scale_mode == "fit") return std::min(sw / reference_resolution.x, sh / reference_resolution.y);
+    if (scale_mode == "fit") return user * std::min(sw / reference_resolution.x, sh / reference_resolution.y);
     float lw = std::log2(sw / reference_resolution.x), lh = std::log2(sh / reference_resolution.y);
     float m = clamp01(match);
-    return std::exp2(lw + (lh - lw) * m);
+    return user * std::exp2(lw + (lh - lw) * m);
 }
 
 void Canvas::set_scale_factor(float f) {

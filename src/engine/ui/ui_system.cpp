@@ -82,6 +82,8 @@ void UiSystem::add_canvas(Canvas* c) {
 
 void UiSystem::remove_canvas(Canvas* c) { canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), c), canvases_.end()); }
 
+void UiSystem::set_ui_scale(float s) { ui_scale_ = std::isfinite(s) ? std::clamp(s, 0.5f, 2.0f) : 1.0f; }
+
 std::vector<Canvas*> UiSystem::canvases() const {
     std::vector<Canvas*> v;
     for (Canvas* c : canvases_)

@@ -61,6 +61,10 @@ public:
     void add_canvas(Canvas* c);
     void remove_canvas(Canvas* c);
     std::vector<Canvas*> canvases() const; // drawing order: sort order, then creation
+    // The player's interface size: every canvas that follows the window is drawn this much
+    // larger (constant canvases keep their factor). Clamped to 0.5..2.
+    float ui_scale() const { return ui_scale_; }
+    void set_ui_scale(float s);
     uint64_t next_seq() { return ++seq_; }
 
     // Appends every enabled canvas's elements, in painter's order.
@@ -110,6 +114,7 @@ public:
 private:
     World& world_;
     std::vector<Canvas*> canvases_;
+    float ui_scale_ = 1.0f;
     uint64_t seq_ = 0;
     uint64_t routed_frame_ = ~uint64_t(0);
     Ref<Node> press_node_;       // the handler node that took the press
