@@ -172,6 +172,9 @@ inline constexpr const char* ad_tagline = "ad_tagline";
 inline constexpr const char* ad_reward_in = "ad_reward_in";
 inline constexpr const char* ad_reward_earned = "ad_reward_earned";
 inline constexpr const char* ad_close_early = "ad_close_early";
+inline constexpr const char* ad_no_video = "ad_no_video";
+inline constexpr const char* wheel_chest_won = "wheel_chest_won";
+inline constexpr const char* wheel_help_box = "wheel_help_box";
 } // namespace ui
 
 struct Entry {
@@ -331,6 +334,9 @@ inline constexpr Entry kAll[] = {
     {"UI", "ad_reward_in"},
     {"UI", "ad_reward_earned"},
     {"UI", "ad_close_early"},
+    {"UI", "ad_no_video"},
+    {"UI", "wheel_chest_won"},
+    {"UI", "wheel_help_box"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

@@ -9,6 +9,7 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "progression/ReadChestManage.h"
+#include "ui/BoxPlaneList.h"
 #include "ui/elements.h"
 #include "ui/format.h"
 
@@ -62,6 +63,8 @@ void ChestRow::Add(const ChestData& chest) {
     if (eng::Node* box = n->find_child("Box"))
         if (auto* img = box->get_component<eng::ui::Image>()) img->set_sprite("UI/Hud/Chest/chest_" + std::to_string(chest.chest_type));
     n->set_local_scale(eng::vec3(0.0f));
+    int64_t id = chest.OnceID;
+    ui_elements::on_click(n->ref(), *this, [id] { BoxPlaneList::ShowChest(id); });
     icons_.push_back(Icon{chest.OnceID, n->ref(), 0.0f, false});
     Refresh(icons_.back(), chest);
 }
