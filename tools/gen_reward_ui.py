@@ -89,23 +89,23 @@ def popups():
     P = "./"
     out = []
     out.append(panel("CoinPlane", {
-        "panel": "Coin", "CoinNumber": "./Panel/Amount/CoinNumber", "Coin_Sure_Button": "./Panel/Sure",
-        "Coin_Double_Button": "./Panel/Double", "Coin_SureAD_Button": "./Panel/SureAD", "Coin_Baseimage": "./Panel/Big",
-        "Coin_Baseimage_1": "UI/Hud/Chest/chest_1", "Coin_Baseimage_2": "UI/Reward/gold_pile", "CloseButton": "./Panel/Close"},
+        "panel": "Coin", "CoinNumber": "./TurnPlane/Panel/Amount/CoinNumber", "Coin_Sure_Button": "./TurnPlane/Panel/Sure",
+        "Coin_Double_Button": "./TurnPlane/Panel/Double", "Coin_SureAD_Button": "./TurnPlane/Panel/SureAD", "Coin_Baseimage": "./TurnPlane/Panel/Big",
+        "Coin_Baseimage_1": "UI/Hud/Chest/chest_1", "Coin_Baseimage_2": "UI/Reward/gold_pile", "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Hud/Chest/chest_1") + amount("CoinNumber", "UI/Hud/coin") + explain("0 -175", "520 70")
         + button("Sure", "250 100", "-140 -300") + button("Double", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")
         + button("SureAD", "320 100", "0 -300", active=False) + close_x()))
     out.append(panel("DiamondPlane", {
-        "panel": "Diamond", "DiamondNumber": "./Panel/Amount/DiamondNumber", "DiamondDiscarded": "./Panel/Discard",
-        "DiamondOpenAD": "./Panel/OpenAD", "DiamondSure": "./Panel/Sure", "CloseButton": "./Panel/Close"},
+        "panel": "Diamond", "DiamondNumber": "./TurnPlane/Panel/Amount/DiamondNumber", "DiamondDiscarded": "./TurnPlane/Panel/Discard",
+        "DiamondOpenAD": "./TurnPlane/Panel/OpenAD", "DiamondSure": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Hud/Chest/chest_2") + amount("DiamondNumber", "UI/Hud/diamond", "0.6 0.93 1 1") + explain("0 -175", "520 70")
         + button("Discard", "250 100", "-140 -300", "UI/Main/btn_grey") + button("OpenAD", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")
         + button("Sure", "320 100", "0 -300", active=False) + close_x()))
     out.append(panel("DaodanCar", {
-        "panel": "Car", "CarNumber": "./Panel/Amount/CarNumber", "Explain": "./Panel/Explain",
-        "CarRemainingTime": "./Panel/Time/Value", "CarUseDiamond": "./Panel/UseDiamond", "CarFree": "./Panel/Free",
-        "Car_UpDiamond": "./Panel/UseDiamond/Price", "TypeImageSmall": "./Panel/Amount/Icon", "TypeImageBig": "./Panel/Big",
-        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./Panel/Close"},
+        "panel": "Car", "CarNumber": "./TurnPlane/Panel/Amount/CarNumber", "Explain": "./TurnPlane/Panel/Explain",
+        "CarRemainingTime": "./TurnPlane/Panel/Time/Value", "CarUseDiamond": "./TurnPlane/Panel/UseDiamond", "CarFree": "./TurnPlane/Panel/Free",
+        "Car_UpDiamond": "./TurnPlane/Panel/UseDiamond/Price", "TypeImageSmall": "./TurnPlane/Panel/Amount/Icon", "TypeImageBig": "./TurnPlane/Panel/Big",
+        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Hud/Chest/chest_3") + text_node("Contains", "520 50", "0 -50", 28, PALE, "0 0 0.1 0.8")
         + amount("CarNumber", "UI/Main/fragment", WHITE, "0 -110")
         + f'<node name="Time">{rect("400 60", "0 -190")}' + image_node("Clock", "48 48", "-150 0", "UI/Reward/clock")
@@ -117,19 +117,19 @@ def popups():
                           f'<c type="Text" {TEXT.format(fs=38, c=WHITE, o="0.2 0.05 0 0.9")} wrap="false"/></node>')
         + button("Free", "360 100", "0 -320", active=False) + close_x(), height=800))
     for name, kind, field, chest in (("DobulePlane_H", "Dobule", "DobuleRemainingTime", 4), ("TriplePlane_H", "Triple", "TripleRemainingTime", 5)):
-        out.append(panel(name, {"panel": kind, field: "./Panel/Time/Value", "SureButton": "./Panel/Sure", "CloseButton": "./Panel/Close"},
+        out.append(panel(name, {"panel": kind, field: "./TurnPlane/Panel/Time/Value", "SureButton": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
             title() + big(f"UI/Hud/Chest/chest_{chest}") + explain("0 -80", "520 100")
             + f'<node name="Time">{rect("400 70", "0 -180")}' + image_node("Clock", "56 56", "-150 0", "UI/Reward/clock")
             + text_node("Value", "300 70", "30 0", 50, "1 0.93 0.7 1", wrap=False) + "</node>"
             + button("Sure", "320 100", "0 -300") + close_x()))
     out.append(panel("StarPicturePlane", {
-        "panel": "Star", "Star_Image": "./Panel/Big", "Star_Name": "./Panel/Name", "SureButton": "./Panel/Sure",
-        "CloseButton": "./Panel/Close"},
+        "panel": "Star", "Star_Image": "./TurnPlane/Panel/Big", "Star_Name": "./TurnPlane/Panel/Name", "SureButton": "./TurnPlane/Panel/Sure",
+        "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Hud/star") + text_node("Name", "520 70", "0 -100", 48, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + button("Sure", "320 100", "0 -300") + close_x()))
     out.append(panel("PicturePlane", {
-        "panel": "Atlas", "AtlasImage": "./Panel/Big", "Atlas_Type_Name": "./Panel/Title", "Atlas_Name": "./Panel/Name",
-        "NewAtlas": "./Panel/New", "SureButton": "./Panel/Sure", "CloseButton": "./Panel/Close"},
+        "panel": "Atlas", "AtlasImage": "./TurnPlane/Panel/Big", "Atlas_Type_Name": "./TurnPlane/Panel/Title", "Atlas_Name": "./TurnPlane/Panel/Name",
+        "NewAtlas": "./TurnPlane/Panel/New", "SureButton": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Reward/planet") + text_node("Name", "520 70", "0 -90", 48, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + text_node("New", "520 60", "0 -170", 30, PALE, "0 0 0.1 0.8") + button("Sure", "320 100", "0 -300") + close_x()))
 
@@ -142,13 +142,13 @@ def popups():
     track = "".join(f'<node name="Track{k}">{rect("306 28", f"60 {-20 - i * 56}")}<c type="Image" sprite="UI/Hud/panel" color="0.12 0.12 0.22 0.95" slice="12 12 12 12" slice_scale="0.9" raycast_target="false"/></node>' for i, k in enumerate("ARF"))
     labels = "".join(text_node(n, "160 40", f"-200 {-20 - i * 56}", 26, PALE, "0 0 0.1 0.8", wrap=False) for i, n in enumerate(("Atk", "Range", "Fre")))
     out.append(panel("DongFengDaodan", {
-        "panel": "Missile", "Missile_SureButton": "./Panel/Sure", "Missile_UpAd_Button": "./Panel/Up",
-        "MissileNowLevel_A": "./Panel/NowA", "MissileNowLevel_R": "./Panel/NowR", "MissileNowLevel_F": "./Panel/NowF",
-        "MissileLastLevel_A": "./Panel/NextA", "MissileLastLevel_R": "./Panel/NextR", "MissileLastLevel_F": "./Panel/NextF",
-        "Missile_Tip": "./Panel/Up/Text", "MissileLevel": "./Panel/Level", "MissileName": "./Panel/Name",
-        "Missile_Missile": "./Panel/Describe", "MissileAtk": "./Panel/Atk", "MissileRange": "./Panel/Range", "MissileFre": "./Panel/Fre",
-        "Missile_ImageSmall": "./Panel/Big", "MissileUpCost": "./Panel/Up/Cost/Value", "MissileRemainingTime": "./Panel/Time/Value",
-        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./Panel/Close"},
+        "panel": "Missile", "Missile_SureButton": "./TurnPlane/Panel/Sure", "Missile_UpAd_Button": "./TurnPlane/Panel/Up",
+        "MissileNowLevel_A": "./TurnPlane/Panel/NowA", "MissileNowLevel_R": "./TurnPlane/Panel/NowR", "MissileNowLevel_F": "./TurnPlane/Panel/NowF",
+        "MissileLastLevel_A": "./TurnPlane/Panel/NextA", "MissileLastLevel_R": "./TurnPlane/Panel/NextR", "MissileLastLevel_F": "./TurnPlane/Panel/NextF",
+        "Missile_Tip": "./TurnPlane/Panel/Up/Text", "MissileLevel": "./TurnPlane/Panel/Level", "MissileName": "./TurnPlane/Panel/Name",
+        "Missile_Missile": "./TurnPlane/Panel/Describe", "MissileAtk": "./TurnPlane/Panel/Atk", "MissileRange": "./TurnPlane/Panel/Range", "MissileFre": "./TurnPlane/Panel/Fre",
+        "Missile_ImageSmall": "./TurnPlane/Panel/Big", "MissileUpCost": "./TurnPlane/Panel/Up/Cost/Value", "MissileRemainingTime": "./TurnPlane/Panel/Time/Value",
+        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./TurnPlane/Panel/Close"},
         title() + big("UI/Hud/Chest/chest_7", "0 190", "220 220") + text_node("Name", "400 56", "0 50", 40, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + text_node("Level", "120 50", "220 50", 34, WHITE, wrap=False) + track
         + bars("Next", -20).replace('fill_amount="0"', 'fill_amount="0" color="0.5 1 0.5 1"') + bars("Now", -20) + labels
@@ -161,8 +161,8 @@ def popups():
                  + f'<node name="Value">{rect("100 60", "30 0")}<c type="Text" {TEXT.format(fs=34, c=WHITE, o="0.2 0.05 0 0.9")} wrap="false"/></node></node>')
         + button("Sure", "320 100", "0 -320", active=False) + close_x(), height=820))
     out.append(panel("OfflinePlane", {
-        "panel": "Offline", "PlyaerName": "./Panel/Title", "describe": "./Panel/Explain", "Comfire": "./Panel/Sure/Text",
-        "Offline_revenue": "./Panel/Amount/Value", "Offline_Sure": "./Panel/Sure", "Offline_Double": "./Panel/Double"},
+        "panel": "Offline", "PlyaerName": "./TurnPlane/Panel/Title", "describe": "./TurnPlane/Panel/Explain", "Comfire": "./TurnPlane/Panel/Sure/Text",
+        "Offline_revenue": "./TurnPlane/Panel/Amount/Value", "Offline_Sure": "./TurnPlane/Panel/Sure", "Offline_Double": "./TurnPlane/Panel/Double"},
         title() + big("UI/Reward/gold_pile") + explain("0 -60", "520 100") + amount("Value", "UI/Hud/coin", pos="0 -160")
         + button("Sure", "250 100", "-140 -300") + button("Double", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")))
     body = "\n  ".join(out)
@@ -191,19 +191,19 @@ def wheel_screen():
         sectors += (f'<node name="Sector{i}"><c type="RectTransform" size="96 96" pos="{x:.1f} {y:.1f}" rot="0 0 {(7 - i) * 45}"/>'
                     f'<c type="Image" sprite="{sprite}" raycast_target="false"/></node>')
     ctl = {
-        "TurnPlane": ".", "TrunButton": "./Panel/Spin", "CloseTurnButton": "./Panel/Close",
-        "SkillButton_1": "./Panel/Boost1/Go", "SkillButton_2": "./Panel/Boost2/Go", "SkillButton_3": "./Panel/Boost3/Go",
-        "HelpPlane": "./HelpPlane", "HelpButton_O": "./Panel/Help", "HelpButton_C": "./HelpPlane/Panel/Sure",
+        "TurnPlane": "./TurnPlane", "TrunButton": "./TurnPlane/Panel/Spin", "CloseTurnButton": "./TurnPlane/Panel/Close",
+        "SkillButton_1": "./TurnPlane/Panel/Boost1/Go", "SkillButton_2": "./TurnPlane/Panel/Boost2/Go", "SkillButton_3": "./TurnPlane/Panel/Boost3/Go",
+        "HelpPlane": "./HelpPlane", "HelpButton_O": "./TurnPlane/Panel/Help", "HelpButton_C": "./HelpPlane/Panel/Sure",
         "Help_Car_01": "./HelpPlane/Panel/Row1/Value", "Help_Car_02": "./HelpPlane/Panel/Row2/Value", "Help_Car_03": "./HelpPlane/Panel/Row3/Value",
-        "tx_jackpot_1": "./Panel/Jackpot/Label", "tx_luckywheel": "./Panel/Title", "tx_freespin": "./Panel/Spin/Text",
-        "tx_boosts": "./Panel/Boosts", "tx_boosts_name1": "./Panel/Boost1/Name", "tx_boosts_name2": "./Panel/Boost2/Name",
-        "tx_boosts_name3": "./Panel/Boost3/Name", "tx_boosts_describe1": "./Panel/Boost1/Describe",
-        "tx_boosts_describe2": "./Panel/Boost2/Describe", "tx_boosts_describe3": "./Panel/Boost3/Describe",
-        "tx_help_title": "./HelpPlane/Panel/Title", "tx_help_row": "./HelpPlane/Panel/Explain", "tx_jackpot_2": "./Tips/Label"}
+        "tx_jackpot_1": "./TurnPlane/Panel/Jackpot/Label", "tx_luckywheel": "./TurnPlane/Panel/Title", "tx_freespin": "./TurnPlane/Panel/Spin/Text",
+        "tx_boosts": "./TurnPlane/Panel/Boosts", "tx_boosts_name1": "./TurnPlane/Panel/Boost1/Name", "tx_boosts_name2": "./TurnPlane/Panel/Boost2/Name",
+        "tx_boosts_name3": "./TurnPlane/Panel/Boost3/Name", "tx_boosts_describe1": "./TurnPlane/Panel/Boost1/Describe",
+        "tx_boosts_describe2": "./TurnPlane/Panel/Boost2/Describe", "tx_boosts_describe3": "./TurnPlane/Panel/Boost3/Describe",
+        "tx_help_title": "./HelpPlane/Panel/Title", "tx_help_row": "./HelpPlane/Panel/Explain", "tx_jackpot_2": "./TurnPlane/Tips/Label"}
     turn = {
-        "node": "./Panel/Wheel/Disc", "TrunButton": "./Panel/Spin", "WhiteMask": "./WhiteMask", "AllNumberText": "./Panel/Jackpot/Value",
-        "Reward_Tips": "./Tips", "publicReward": "./Tips/Chest", "Diamonds_tipstext": "./Tips/Label", "Diamonds_tipimage": "./Tips/Diamond",
-        "Diamonds_number": "./Tips/Number", "Reward_Tips_Image": "./Tips", "Reward_Tips_Image_1": "UI/Hud/panel_frame",
+        "node": "./TurnPlane/Panel/Wheel/Disc", "TrunButton": "./TurnPlane/Panel/Spin", "WhiteMask": "./TurnPlane/WhiteMask", "AllNumberText": "./TurnPlane/Panel/Jackpot/Value",
+        "Reward_Tips": "./TurnPlane/Tips", "publicReward": "./TurnPlane/Tips/Chest", "Diamonds_tipstext": "./TurnPlane/Tips/Label", "Diamonds_tipimage": "./TurnPlane/Tips/Diamond",
+        "Diamonds_number": "./TurnPlane/Tips/Number", "Reward_Tips_Image": "./TurnPlane/Tips", "Reward_Tips_Image_1": "UI/Hud/panel_frame",
         "Reward_Tips_Image_2": "UI/Hud/panel_frame"}
     f = lambda d: " ".join(f'{k}="{v}"' for k, v in d.items())
     help_rows = "".join(
@@ -214,11 +214,13 @@ def wheel_screen():
     return f'''<?xml version="1.0" encoding="utf-8"?>
 <!-- Generated by tools/gen_reward_ui.py: the lucky-wheel screen, a window on the HUD's stack. -->
 <template>
-<node name="LuckyWheel" active="false">
+<node name="LuckyWheel">
 <c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/>
-<c type="UiWindow"/><c type="UiGroup"/>
 <c type="LuckyTurn" {f(turn)}/>
 <c type="LunckTrunUIControl" {f(ctl)}/>
+<node name="TurnPlane" active="false">
+<c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/>
+<c type="UiWindow"/><c type="UiGroup"/>
 <node name="Panel">{rect("680 1160", "0 0")}
 <c type="Image" sprite="UI/Hud/panel_frame" slice="24 24 24 24" slice_scale="1"/>
 {text_node("Title", "560 80", "0 520", 54, "1 0.85 0.3 1", "0.35 0.15 0 0.9", wrap=False)}
@@ -239,11 +241,11 @@ def wheel_screen():
 </node>
 <node name="WhiteMask" active="false"><c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/><c type="Image" color="1 1 1 0"/></node>
 <node name="Tips" active="false">{rect("440 240", "0 140")}<c type="Image" sprite="UI/Hud/panel_frame" slice="24 24 24 24" slice_scale="1" raycast_target="false"/>
-<c type="Animator" controller="UI/Hud/Anim/Floating"/>
 {image_node("Chest", "150 150", "0 0", "UI/Hud/Chest/chest_4")}
 {text_node("Label", "400 50", "0 80", 34, "1 0.85 0.3 1", "0.35 0.15 0 0.9", wrap=False)}
 {image_node("Diamond", "90 90", "-60 -20", "UI/Hud/diamond")}
 {text_node("Number", "160 90", "60 -20", 64, "0.6 0.93 1 1", "0 0.1 0.2 0.9", wrap=False)}</node>
+</node>
 <node name="HelpPlane" active="false"><c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/><c type="UiWindow"/><c type="UiGroup"/>
 <node name="Panel">{rect("560 560", "0 40")}<c type="Image" sprite="UI/Hud/panel_frame" slice="24 24 24 24" slice_scale="1"/>
 {text_node("Title", "500 64", "0 220", 44, "1 0.85 0.3 1", "0.35 0.15 0 0.9", wrap=False)}

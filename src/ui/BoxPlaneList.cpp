@@ -188,6 +188,8 @@ void BoxPlaneList::Show(int64_t once_id) {
     // the first fragment box of the tutorial waits for its own button, not the mask
     if (auto* w = ui_elements::window_of(node().ref()))
         w->close_by_mask = !(c->chest_type == ChestKind::Fragment && c->chest_ID == 3004);
+    // shown at once, so its countdown starts now; the stack plays its opening at its next pass
+    node().set_active(true);
     ui_elements::open_window(node().ref());
     switch (c->chest_type) {
     case ChestKind::Gold: InitCoinBox(); break;
@@ -236,7 +238,10 @@ void BoxPlaneList::RemoveChest() {
 void BoxPlaneList::InitCoinBox() {
     Coin_IsAD = false;
     is_DoubleCoin = false;
-    if (ChestData* c = chest()) set_text(CoinNumber, units(c->reward_number));
+    if (ChestData* c = chest()) {
+        set_text(CoinNumber, units(c->reward_number));
+        eng::log("gold chest offered: " + std::to_string(c->reward_number));
+    }
     set_active(Coin_Sure_Button, true);
     set_active(Coin_Double_Button, true);
     set_active(Coin_SureAD_Button, false);
@@ -252,6 +257,7 @@ void BoxPlaneList::Coin_Sure() {
     if (!c) return Close();
     int64_t gold = c->reward_number;
     RemoveChest();
+    eng::log("gold chest paid: " + std::to_string(gold));
     if (player()) player()->ChangeGold(gold);
     Close();
 }

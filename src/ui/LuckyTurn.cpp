@@ -12,6 +12,7 @@
 #include "engine/node.h"
 #include "engine/registry.h"
 #include "engine/ui/ui.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "progression/ReadChestManage.h"
 #include "services/SDKFuc.h"
@@ -211,12 +212,6 @@ void LuckyTurn::Finish() {
     CurState = State::None;
 }
 
-void LuckyTurn::on_disable() {
-    // a screen closed mid-spin still shows its prize and grows the jackpot
-    Finish();
-    set_active(TrunButton, true);
-}
-
 eng::Routine LuckyTurn::TurnSound() {
     float reference = 382.5f;
     for (;;) {
@@ -313,6 +308,15 @@ void LunckTrunUIControl::start() {
         if (LuckyTurn::Instance) LuckyTurn::Instance->AD_TurnButton();
     });
     on_click(CloseTurnButton, *this, [this] { CloseTurnPlane(); });
+    // however the screen goes (its X, the mask, the escape key)
+    ui_elements::on_window_closing(TurnPlane, *this, [] {
+        SuccessScreen::SetOpenOtherWindow.emit(false);
+        // a spin under way still shows its prize and grows the jackpot
+        if (auto* t = LuckyTurn::Instance) {
+            t->Finish();
+            t->TurnLuckCloseReward_Tips();
+        }
+    });
     on_click(SkillButton_1, *this, [this] { FastAttack(); });
     on_click(SkillButton_2, *this, [this] { Spaceship(); });
     on_click(SkillButton_3, *this, [this] { TransportShip(); });
@@ -353,7 +357,6 @@ void LunckTrunUIControl::OpenTurnPlane() {
 void LunckTrunUIControl::CloseTurnPlane() {
     if (CloseTurnButton) UIManagerData::ButtonAnimation(CloseTurnButton.get());
     services::sound().play("EFFECTBUTTONTWO");
-    SuccessScreen::SetOpenOtherWindow.emit(false);
     ui_elements::close_window(TurnPlane);
 }
 

@@ -64,7 +64,6 @@ public:
     void awake() override;
     void start() override;
     void on_destroy() override;
-    void on_disable() override;
     void fixed_update(float dt) override;
     bool wants_update() const override { return false; }
     bool wants_fixed_update() const override { return true; }

@@ -9,6 +9,7 @@
 #include "core/diag/report.h"
 #include "core/diag/script_actions.h"
 #include "engine/log.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "progression/ReadChestManage.h"
 #include "tables/table_reader.h"

@@ -2,7 +2,11 @@
 // the jackpot's growth, and the boosts between planets.
 #include <gtest/gtest.h>
 
+#include <pugixml.hpp>
+
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "../services/answering_ads.h"
 #include "airships/AirShipController.h"
@@ -11,6 +15,7 @@
 #include "core/PrefKeys.h"
 #include "engine/node.h"
 #include "engine/ui/ui.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 #include "game_fixture.h"
 #include "progression/ReadChestManage.h"
@@ -47,6 +52,27 @@ protected:
     LuckyTurn* turn = nullptr;
     LunckTrunUIControl* screen = nullptr;
 };
+
+// The shipped wheel is the generator's, and each sector's prize picture sits where the spin
+// brings that sector under the pointer (the pointer at the top, rotations counter-clockwise).
+TEST(LuckyWheelSectors, ShippedArtPlacesEverySectorAtItsAngle) {
+    std::string cmd = std::string("python3 '") + ORBIT_SOURCE_ASSETS + "/../tools/gen_reward_ui.py' --check";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << "run tools/gen_reward_ui.py and commit its output";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((std::string(ORBIT_SOURCE_ASSETS) + "/UI/Wheel/LuckyWheel.xml").c_str()));
+    for (int i = 0; i < 8; ++i) {
+        std::string xpath = "//node[@name='Sector" + std::to_string(i) + "']/c[@type='RectTransform']";
+        auto rt = doc.select_node(xpath.c_str()).node();
+        ASSERT_TRUE(rt) << i;
+        float x = 0, y = 0;
+        ASSERT_EQ(std::sscanf(rt.attribute("pos").value(), "%f %f", &x, &y), 2);
+        float ccw_from_top = std::atan2(-x, y) * 180.0f / 3.14159265f;
+        if (ccw_from_top < 0) ccw_from_top += 360.0f;
+        EXPECT_NEAR(ccw_from_top, float(LuckyTurn::SectorAngle(i)), 0.5f) << "sector " << i;
+        std::string sprite = rt.parent().child("c").next_sibling("c").attribute("sprite").value();
+        EXPECT_EQ(sprite, i == 7 ? "UI/Hud/diamond" : i % 2 == 0 ? "UI/Hud/Chest/chest_4" : "UI/Hud/Chest/chest_5") << i;
+    }
+}
 
 TEST(LuckyWheelSectors, EachSectorRestsUnderThePointerAtItsAngle) {
     for (int i = 0; i < 8; ++i) {

@@ -11,6 +11,7 @@
 #include "engine/ui/ui.h"
 #include "engine/world.h"
 #include "game_fixture.h"
+#include "game_run.h"
 #include "progression/ReadChestManage.h"
 #include "services/ads.h"
 #include "ui/BoxPlaneList.h"
@@ -278,6 +279,43 @@ TEST_F(RewardPopups, OfflineGoldPaysDoubleOnlyAfterAVideo) {
         EXPECT_EQ(player->GoldCoin, gold + (code == 1 ? 2468 : 1234));
         services::install_ads(nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Whole headless runs over the house ad network: a gold chest of the row 1001 doubled by a
+// video watched to its end pays twice what it held; closed before the reward point, nothing,
+// and the chest stays.
+class RewardPopupsRun : public orbit_test::GameRunFixture {};
+
+int64_t logged_amount(const std::string& out, const std::string& prefix) {
+    size_t at = out.find(prefix);
+    return at == std::string::npos ? -1 : std::stoll(out.substr(at + prefix.size()));
+}
+
+TEST_F(RewardPopupsRun, GoldChestDoubledByAFullVideoPaysTwiceAndAnEarlyCloseNothing) {
+    const char* base = "0.5 ad-fill orbit-rewarded-main 1\n0.5 grant-chest 1001\n9 chest-popup 1\n"
+                       "10 click HUD/RewardPopups/CoinPlane/Panel/Double\n";
+    auto full = run_in("full", std::string(base) + "28 ad-close\n29 click HUD/RewardPopups/CoinPlane/Panel/SureAD\n30 quit\n",
+                       "--seed 3 --debug");
+    ASSERT_EQ(full.exit_code, 0) << full.output;
+    int64_t paid = logged_amount(full.output, "gold chest paid: ");
+    ASSERT_GT(paid, 0) << full.output;
+    int64_t offered = logged_amount(full.output, "gold chest offered: ");
+    EXPECT_GE(offered, 2000);
+    EXPECT_EQ(paid, 2 * offered);
+    EXPECT_EQ(full.report["ads"]["rewarded"], 1);
+    EXPECT_TRUE(full.report["chests"].empty());
+
+    auto early = run_in("early", std::string(base) + "14 ad-close\n15 click HUD/RewardPopups/CoinPlane/Panel/Close\n17 quit\n",
+                        "--seed 3 --debug");
+    ASSERT_EQ(early.exit_code, 0) << early.output;
+    EXPECT_EQ(early.output.find("gold chest paid: "), std::string::npos);
+    EXPECT_EQ(early.report["ads"]["rewarded"], 0);
+    ASSERT_EQ(early.report["chests"].size(), 1u);
+    EXPECT_EQ(early.report["chests"][0]["type"], 1) << "the chest stays in the row";
 }
 
 } // namespace
