@@ -52,12 +52,18 @@ def close_x(pos="262 352"):
             f'<c type="Button"/><c type="ButtonBounce" controller="UI/Hud/Anim/Button"/></node>')
 
 
+COMPONENTS = []
+
+
 def panel(name, fields, body, height=780):
-    fields = " ".join(f'{k}="{v}"' for k, v in fields.items())
+    # the panel's component sits on the always-active root, so its routines run from the
+    # moment it is shown
+    fields = dict(fields, Plane=f"./{name}")
+    fields = " ".join(f'{k}="{v.replace("./", f"./{name}/", 1) if v.startswith("./") and k != "Plane" else v}"' for k, v in fields.items())
+    COMPONENTS.append(f'<c type="BoxPlaneList" {fields}/>')
     return (f'<node name="{name}" active="false">'
             f'<c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/>'
             f'<c type="UiWindow"/><c type="UiGroup"/>'
-            f'<c type="BoxPlaneList" {fields}/>'
             f'<node name="Panel">{rect(f"600 {height}", "0 20")}'
             f'<c type="Image" sprite="UI/Hud/panel_frame" slice="24 24 24 24" slice_scale="1"/>'
             f'<node name="Rays">{rect("520 520", "0 110")}<c type="Image" sprite="UI/Hud/rays" color="1 1 1 0.55" raycast_target="false"/>'
@@ -89,23 +95,23 @@ def popups():
     P = "./"
     out = []
     out.append(panel("CoinPlane", {
-        "panel": "Coin", "CoinNumber": "./TurnPlane/Panel/Amount/CoinNumber", "Coin_Sure_Button": "./TurnPlane/Panel/Sure",
-        "Coin_Double_Button": "./TurnPlane/Panel/Double", "Coin_SureAD_Button": "./TurnPlane/Panel/SureAD", "Coin_Baseimage": "./TurnPlane/Panel/Big",
-        "Coin_Baseimage_1": "UI/Hud/Chest/chest_1", "Coin_Baseimage_2": "UI/Reward/gold_pile", "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Coin", "CoinNumber": "./Panel/Amount/CoinNumber", "Coin_Sure_Button": "./Panel/Sure",
+        "Coin_Double_Button": "./Panel/Double", "Coin_SureAD_Button": "./Panel/SureAD", "Coin_Baseimage": "./Panel/Big",
+        "Coin_Baseimage_1": "UI/Hud/Chest/chest_1", "Coin_Baseimage_2": "UI/Reward/gold_pile", "CloseButton": "./Panel/Close"},
         title() + big("UI/Hud/Chest/chest_1") + amount("CoinNumber", "UI/Hud/coin") + explain("0 -175", "520 70")
         + button("Sure", "250 100", "-140 -300") + button("Double", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")
         + button("SureAD", "320 100", "0 -300", active=False) + close_x()))
     out.append(panel("DiamondPlane", {
-        "panel": "Diamond", "DiamondNumber": "./TurnPlane/Panel/Amount/DiamondNumber", "DiamondDiscarded": "./TurnPlane/Panel/Discard",
-        "DiamondOpenAD": "./TurnPlane/Panel/OpenAD", "DiamondSure": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Diamond", "DiamondNumber": "./Panel/Amount/DiamondNumber", "DiamondDiscarded": "./Panel/Discard",
+        "DiamondOpenAD": "./Panel/OpenAD", "DiamondSure": "./Panel/Sure", "CloseButton": "./Panel/Close"},
         title() + big("UI/Hud/Chest/chest_2") + amount("DiamondNumber", "UI/Hud/diamond", "0.6 0.93 1 1") + explain("0 -175", "520 70")
         + button("Discard", "250 100", "-140 -300", "UI/Main/btn_grey") + button("OpenAD", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")
         + button("Sure", "320 100", "0 -300", active=False) + close_x()))
     out.append(panel("DaodanCar", {
-        "panel": "Car", "CarNumber": "./TurnPlane/Panel/Amount/CarNumber", "Explain": "./TurnPlane/Panel/Explain",
-        "CarRemainingTime": "./TurnPlane/Panel/Time/Value", "CarUseDiamond": "./TurnPlane/Panel/UseDiamond", "CarFree": "./TurnPlane/Panel/Free",
-        "Car_UpDiamond": "./TurnPlane/Panel/UseDiamond/Price", "TypeImageSmall": "./TurnPlane/Panel/Amount/Icon", "TypeImageBig": "./TurnPlane/Panel/Big",
-        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Car", "CarNumber": "./Panel/Amount/CarNumber", "Explain": "./Panel/Explain",
+        "CarRemainingTime": "./Panel/Time/Value", "CarUseDiamond": "./Panel/UseDiamond", "CarFree": "./Panel/Free",
+        "Car_UpDiamond": "./Panel/UseDiamond/Price", "TypeImageSmall": "./Panel/Amount/Icon", "TypeImageBig": "./Panel/Big",
+        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./Panel/Close"},
         title() + big("UI/Hud/Chest/chest_3") + text_node("Contains", "520 50", "0 -50", 28, PALE, "0 0 0.1 0.8")
         + amount("CarNumber", "UI/Main/fragment", WHITE, "0 -110")
         + f'<node name="Time">{rect("400 60", "0 -190")}' + image_node("Clock", "48 48", "-150 0", "UI/Reward/clock")
@@ -117,19 +123,19 @@ def popups():
                           f'<c type="Text" {TEXT.format(fs=38, c=WHITE, o="0.2 0.05 0 0.9")} wrap="false"/></node>')
         + button("Free", "360 100", "0 -320", active=False) + close_x(), height=800))
     for name, kind, field, chest in (("DobulePlane_H", "Dobule", "DobuleRemainingTime", 4), ("TriplePlane_H", "Triple", "TripleRemainingTime", 5)):
-        out.append(panel(name, {"panel": kind, field: "./TurnPlane/Panel/Time/Value", "SureButton": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
+        out.append(panel(name, {"panel": kind, field: "./Panel/Time/Value", "SureButton": "./Panel/Sure", "CloseButton": "./Panel/Close"},
             title() + big(f"UI/Hud/Chest/chest_{chest}") + explain("0 -80", "520 100")
             + f'<node name="Time">{rect("400 70", "0 -180")}' + image_node("Clock", "56 56", "-150 0", "UI/Reward/clock")
             + text_node("Value", "300 70", "30 0", 50, "1 0.93 0.7 1", wrap=False) + "</node>"
             + button("Sure", "320 100", "0 -300") + close_x()))
     out.append(panel("StarPicturePlane", {
-        "panel": "Star", "Star_Image": "./TurnPlane/Panel/Big", "Star_Name": "./TurnPlane/Panel/Name", "SureButton": "./TurnPlane/Panel/Sure",
-        "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Star", "Star_Image": "./Panel/Big", "Star_Name": "./Panel/Name", "SureButton": "./Panel/Sure",
+        "CloseButton": "./Panel/Close"},
         title() + big("UI/Hud/star") + text_node("Name", "520 70", "0 -100", 48, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + button("Sure", "320 100", "0 -300") + close_x()))
     out.append(panel("PicturePlane", {
-        "panel": "Atlas", "AtlasImage": "./TurnPlane/Panel/Big", "Atlas_Type_Name": "./TurnPlane/Panel/Title", "Atlas_Name": "./TurnPlane/Panel/Name",
-        "NewAtlas": "./TurnPlane/Panel/New", "SureButton": "./TurnPlane/Panel/Sure", "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Atlas", "AtlasImage": "./Panel/Big", "Atlas_Type_Name": "./Panel/Title", "Atlas_Name": "./Panel/Name",
+        "NewAtlas": "./Panel/New", "SureButton": "./Panel/Sure", "CloseButton": "./Panel/Close"},
         title() + big("UI/Reward/planet") + text_node("Name", "520 70", "0 -90", 48, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + text_node("New", "520 60", "0 -170", 30, PALE, "0 0 0.1 0.8") + button("Sure", "320 100", "0 -300") + close_x()))
 
@@ -142,13 +148,13 @@ def popups():
     track = "".join(f'<node name="Track{k}">{rect("306 28", f"60 {-20 - i * 56}")}<c type="Image" sprite="UI/Hud/panel" color="0.12 0.12 0.22 0.95" slice="12 12 12 12" slice_scale="0.9" raycast_target="false"/></node>' for i, k in enumerate("ARF"))
     labels = "".join(text_node(n, "160 40", f"-200 {-20 - i * 56}", 26, PALE, "0 0 0.1 0.8", wrap=False) for i, n in enumerate(("Atk", "Range", "Fre")))
     out.append(panel("DongFengDaodan", {
-        "panel": "Missile", "Missile_SureButton": "./TurnPlane/Panel/Sure", "Missile_UpAd_Button": "./TurnPlane/Panel/Up",
-        "MissileNowLevel_A": "./TurnPlane/Panel/NowA", "MissileNowLevel_R": "./TurnPlane/Panel/NowR", "MissileNowLevel_F": "./TurnPlane/Panel/NowF",
-        "MissileLastLevel_A": "./TurnPlane/Panel/NextA", "MissileLastLevel_R": "./TurnPlane/Panel/NextR", "MissileLastLevel_F": "./TurnPlane/Panel/NextF",
-        "Missile_Tip": "./TurnPlane/Panel/Up/Text", "MissileLevel": "./TurnPlane/Panel/Level", "MissileName": "./TurnPlane/Panel/Name",
-        "Missile_Missile": "./TurnPlane/Panel/Describe", "MissileAtk": "./TurnPlane/Panel/Atk", "MissileRange": "./TurnPlane/Panel/Range", "MissileFre": "./TurnPlane/Panel/Fre",
-        "Missile_ImageSmall": "./TurnPlane/Panel/Big", "MissileUpCost": "./TurnPlane/Panel/Up/Cost/Value", "MissileRemainingTime": "./TurnPlane/Panel/Time/Value",
-        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./TurnPlane/Panel/Close"},
+        "panel": "Missile", "Missile_SureButton": "./Panel/Sure", "Missile_UpAd_Button": "./Panel/Up",
+        "MissileNowLevel_A": "./Panel/NowA", "MissileNowLevel_R": "./Panel/NowR", "MissileNowLevel_F": "./Panel/NowF",
+        "MissileLastLevel_A": "./Panel/NextA", "MissileLastLevel_R": "./Panel/NextR", "MissileLastLevel_F": "./Panel/NextF",
+        "Missile_Tip": "./Panel/Up/Text", "MissileLevel": "./Panel/Level", "MissileName": "./Panel/Name",
+        "Missile_Missile": "./Panel/Describe", "MissileAtk": "./Panel/Atk", "MissileRange": "./Panel/Range", "MissileFre": "./Panel/Fre",
+        "Missile_ImageSmall": "./Panel/Big", "MissileUpCost": "./Panel/Up/Cost/Value", "MissileRemainingTime": "./Panel/Time/Value",
+        "MissileImage": "UI/Main/btn_grey", "MissileInitImage": "UI/Main/btn_green", "CloseButton": "./Panel/Close"},
         title() + big("UI/Hud/Chest/chest_7", "0 190", "220 220") + text_node("Name", "400 56", "0 50", 40, GOLD, "0.3 0.12 0 0.9", wrap=False)
         + text_node("Level", "120 50", "220 50", 34, WHITE, wrap=False) + track
         + bars("Next", -20).replace('fill_amount="0"', 'fill_amount="0" color="0.5 1 0.5 1"') + bars("Now", -20) + labels
@@ -161,11 +167,12 @@ def popups():
                  + f'<node name="Value">{rect("100 60", "30 0")}<c type="Text" {TEXT.format(fs=34, c=WHITE, o="0.2 0.05 0 0.9")} wrap="false"/></node></node>')
         + button("Sure", "320 100", "0 -320", active=False) + close_x(), height=820))
     out.append(panel("OfflinePlane", {
-        "panel": "Offline", "PlyaerName": "./TurnPlane/Panel/Title", "describe": "./TurnPlane/Panel/Explain", "Comfire": "./TurnPlane/Panel/Sure/Text",
-        "Offline_revenue": "./TurnPlane/Panel/Amount/Value", "Offline_Sure": "./TurnPlane/Panel/Sure", "Offline_Double": "./TurnPlane/Panel/Double"},
+        "panel": "Offline", "PlyaerName": "./Panel/Title", "describe": "./Panel/Explain", "Comfire": "./Panel/Sure/Text",
+        "Offline_revenue": "./Panel/Amount/Value", "Offline_Sure": "./Panel/Sure", "Offline_Double": "./Panel/Double"},
         title() + big("UI/Reward/gold_pile") + explain("0 -60", "520 100") + amount("Value", "UI/Hud/coin", pos="0 -160")
         + button("Sure", "250 100", "-140 -300") + button("Double", "250 100", "140 -300", "UI/Main/btn_purple", icon="UI/Reward/video")))
-    body = "\n  ".join(out)
+    body = "\n  ".join(COMPONENTS + out)
+    COMPONENTS.clear()
     return ('<?xml version="1.0" encoding="utf-8"?>\n<!-- Generated by tools/gen_reward_ui.py: the reward pop-ups, one BoxPlaneList each, '
             'windows on the HUD\'s stack. -->\n<template>\n<node name="RewardPopups">\n'
             '<c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="0 0"/>\n  ' + body + '\n</node>\n</template>\n')
@@ -188,7 +195,7 @@ def wheel_screen():
         r = 170
         x, y = -r * math.sin(a), r * math.cos(a)
         sprite = "UI/Hud/diamond" if i == 7 else f"UI/Hud/Chest/chest_{4 if i % 2 == 0 else 5}"
-        sectors += (f'<node name="Sector{i}"><c type="RectTransform" size="96 96" pos="{x:.1f} {y:.1f}" rot="0 0 {(7 - i) * 45}"/>'
+        sectors += (f'<node name="Sector{i}" rot="0 0 {(7 - i) * 45}"><c type="RectTransform" size="96 96" pos="{x:.1f} {y:.1f}"/>'
                     f'<c type="Image" sprite="{sprite}" raycast_target="false"/></node>')
     ctl = {
         "TurnPlane": "./TurnPlane", "TrunButton": "./TurnPlane/Panel/Spin", "CloseTurnButton": "./TurnPlane/Panel/Close",

@@ -34,7 +34,7 @@ eng::Signal<const ChestData&> BoxPlaneList::OpenChestScreen;
 
 static eng::TypeBuilder<BoxPlaneList> reg("BoxPlaneList", [](auto& t) {
 #define F(n) t.field(#n, &BoxPlaneList::n);
-    F(panel)
+    F(panel) F(Plane)
     F(CoinNumber) F(Coin_Sure_Button) F(Coin_Double_Button) F(Coin_SureAD_Button) F(Coin_Baseimage)
     F(Coin_Baseimage_1) F(Coin_Baseimage_2)
     F(DiamondNumber) F(DiamondDiscarded) F(DiamondOpenAD) F(DiamondSure)
@@ -106,12 +106,20 @@ BoxPlaneList* BoxPlaneList::PanelFor(const ChestData& chest) {
     case ChestKind::Upgrade: plane = &scene->DongFengDaodan; break;
     default: return nullptr;
     }
-    return *plane ? (*plane)->get_component<BoxPlaneList>() : nullptr;
+    return OfPlane(*plane);
 }
 
 BoxPlaneList* BoxPlaneList::OfflinePanel() {
     auto* scene = UIScene::_instence;
-    return scene && scene->OfflinePlane ? scene->OfflinePlane->get_component<BoxPlaneList>() : nullptr;
+    return scene ? OfPlane(scene->OfflinePlane) : nullptr;
+}
+
+BoxPlaneList* BoxPlaneList::OfPlane(const eng::Ref<eng::Node>& plane) {
+    eng::Node* parent = plane ? plane->parent() : nullptr;
+    if (!parent) return nullptr;
+    for (const auto& c : parent->components())
+        if (auto* b = dynamic_cast<BoxPlaneList*>(c.get()); b && b->Plane.get() == plane.get()) return b;
+    return nullptr;
 }
 
 bool BoxPlaneList::ShowChest(int64_t once_id) {
@@ -129,7 +137,7 @@ ChestData* BoxPlaneList::chest() const {
 }
 
 bool BoxPlaneList::showing() const {
-    auto* w = ui_elements::window_of(node().ref());
+    auto* w = ui_elements::window_of(Plane);
     return w ? w->is_open() : node().active_self();
 }
 
@@ -167,7 +175,7 @@ void BoxPlaneList::start() {
         services::sound().play("EFFECTBUTTONTWO");
         Close();
     });
-    ui_elements::on_window_closing(node().ref(), *this, [this] { OnClosing(); });
+    ui_elements::on_window_closing(Plane, *this, [this] { OnClosing(); });
     if (panel == "Car") set_text(Explain, UI(text_ids::ui::pop_missilebox_describe1));
     if (panel == "Missile") {
         set_text(Missile_Missile, UI(text_ids::ui::pop_missilebox_describe2));
@@ -186,11 +194,9 @@ void BoxPlaneList::Show(int64_t once_id) {
     StopRolling();
     closing_ = false;
     // the first fragment box of the tutorial waits for its own button, not the mask
-    if (auto* w = ui_elements::window_of(node().ref()))
+    if (auto* w = ui_elements::window_of(Plane))
         w->close_by_mask = !(c->chest_type == ChestKind::Fragment && c->chest_ID == 3004);
-    // shown at once, so its countdown starts now; the stack plays its opening at its next pass
-    node().set_active(true);
-    ui_elements::open_window(node().ref());
+    ui_elements::open_window(Plane);
     switch (c->chest_type) {
     case ChestKind::Gold: InitCoinBox(); break;
     case ChestKind::Diamond: InitDiamondBox(); break;
@@ -209,7 +215,7 @@ void BoxPlaneList::Show(int64_t once_id) {
 void BoxPlaneList::Close() {
     stop_routine("Countdown");
     StopRolling();
-    ui_elements::close_window(node().ref());
+    ui_elements::close_window(Plane);
 }
 
 void BoxPlaneList::OnClosing() {
@@ -666,7 +672,7 @@ void BoxPlaneList::InitOfflineRevenue(int64_t m_Offline_Number) {
     set_active(Offline_Sure, true);
     set_active(Offline_Double, !Offline_IsAD);
     closing_ = false;
-    ui_elements::open_window(node().ref());
+    ui_elements::open_window(Plane);
 }
 
 void BoxPlaneList::OfflineDouble() {
@@ -688,5 +694,5 @@ void BoxPlaneList::CloseOfflinePop() {
     Offline_IsAD = false;
     SuccessScreen::SetOpenOtherWindow.emit(false);
     if (gold > 0 && player()) player()->ChangeGold(gold);
-    ui_elements::close_window(node().ref());
+    ui_elements::close_window(Plane);
 }

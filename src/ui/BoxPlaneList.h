@@ -25,6 +25,7 @@ public:
     // ---- which panel this is: "Coin", "Diamond", "Car", "Dobule", "Triple", "Star", "Atlas",
     // "Missile" or "Offline"
     std::string panel;
+    eng::Ref<eng::Node> Plane; // the panel's window; the component itself sits on the pop-ups' root
 
     // ---- elements (scene data; a panel wires its own)
     eng::Ref<eng::Node> CoinNumber, Coin_Sure_Button, Coin_Double_Button, Coin_SureAD_Button, Coin_Baseimage;
@@ -63,6 +64,8 @@ public:
     static bool ShowChest(int64_t once_id);
     // The offline gold's pop-up; false when the HUD has none.
     static BoxPlaneList* OfflinePanel();
+    // The component driving a panel's window.
+    static BoxPlaneList* OfPlane(const eng::Ref<eng::Node>& plane);
 
     // A fragment chest opened from its pop-up, already paid: the chest-opening screen shows it.
     static eng::Signal<const ChestData&> OpenChestScreen;

@@ -46,7 +46,7 @@ void OfflineOffer::start() {
 }
 
 BoxPlaneList* OfflineOffer::panel() const {
-    return OfflinePlane ? OfflinePlane->get_component<BoxPlaneList>() : nullptr;
+    return BoxPlaneList::OfPlane(OfflinePlane);
 }
 
 void OfflineOffer::on_app_pause(bool paused) {

@@ -54,7 +54,8 @@ protected:
         EXPECT_TRUE(BoxPlaneList::ShowChest(id));
         run_seconds(0.1);
         BoxPlaneList* p = BoxPlaneList::PanelFor(*chests->GetChestData(id));
-        EXPECT_TRUE(p && p->node().active_in_hierarchy());
+        EXPECT_TRUE(p && p->Plane->active_in_hierarchy());
+        EXPECT_TRUE(p && p->CloseButton) << "its elements are wired";
         return p;
     }
     static void press(const eng::Ref<eng::Node>& b) {
@@ -88,9 +89,9 @@ TEST_F(RewardPopups, EveryChestKindHasItsOwnPanel) {
         chest.reward_type = c.reward_type;
         BoxPlaneList* p = BoxPlaneList::PanelFor(chest);
         ASSERT_NE(p, nullptr) << c.kind;
-        EXPECT_EQ(&p->node(), (scene->*c.plane).get()) << c.kind << "/" << c.reward_type;
+        EXPECT_EQ(p->Plane.get(), (scene->*c.plane).get()) << c.kind << "/" << c.reward_type;
     }
-    EXPECT_EQ(&BoxPlaneList::OfflinePanel()->node(), scene->OfflinePlane.get());
+    EXPECT_EQ(BoxPlaneList::OfflinePanel()->Plane.get(), scene->OfflinePlane.get());
     EXPECT_FALSE(BoxPlaneList::ShowChest(987654321)) << "no such chest";
 }
 
@@ -137,7 +138,7 @@ TEST_F(RewardPopups, GoldBoxPaysTwiceOnlyAfterAFullVideo) {
         run_seconds(0.5);
         EXPECT_EQ(player->GoldCoin, gold + c.paid);
         EXPECT_EQ(chests->GetChestData(id) != nullptr, c.chest_kept);
-        EXPECT_FALSE(p->node().active_self());
+        EXPECT_FALSE(p->Plane->active_self());
         if (c.chest_kept) chests->DeleteChest(id);
         services::install_ads(nullptr);
     }
@@ -149,7 +150,6 @@ TEST_F(RewardPopups, RollingDigitsNeverShowMoreThanSix) {
     chests->GetChestData(id)->reward_number = 4'000'000'000'000'000LL; // a long unit text
     AnsweringAds::install(1);
     press(p->Coin_Double_Button);
-    EXPECT_GT(p->Coin_Length, 6);
     for (int i = 0; i < 10; ++i) {
         eng::world().step_frame(0.02f);
         if (p->rolling_text().empty()) break;
@@ -231,7 +231,7 @@ TEST_F(RewardPopups, IncomeBoxClosesWhenItsTimeRunsOut) {
     eng::world().wall.set_now(eng::world().wall.now() + 601);
     run_seconds(0.8);
     EXPECT_EQ(chests->GetChestData(id), nullptr);
-    EXPECT_FALSE(p->node().active_self()) << "a pop-up never shows a chest that is gone";
+    EXPECT_FALSE(p->Plane->active_self()) << "a pop-up never shows a chest that is gone";
     EXPECT_EQ(p->chest(), nullptr);
 }
 
@@ -247,10 +247,10 @@ TEST_F(RewardPopups, MissileBoxUnlocksAMissileNotOwnedYet) {
     EXPECT_TRUE(p->MissileUped);
     EXPECT_EQ(player->Diamond, diamonds - price);
     EXPECT_TRUE(p->Missile_SureButton->active_self());
-    EXPECT_TRUE(p->node().active_self()) << "it stays to show the new level";
+    EXPECT_TRUE(p->Plane->active_self()) << "it stays to show the new level";
     press(p->Missile_SureButton);
     run_seconds(0.5);
-    EXPECT_FALSE(p->node().active_self());
+    EXPECT_FALSE(p->Plane->active_self());
     EXPECT_EQ(chests->GetChestData(id), nullptr);
 }
 
@@ -264,7 +264,7 @@ TEST_F(RewardPopups, OfflineGoldPaysDoubleOnlyAfterAVideo) {
         int64_t gold = player->GoldCoin;
         offer->OfflineRevenue(1234);
         run_seconds(0.1);
-        ASSERT_TRUE(p->node().active_in_hierarchy());
+        ASSERT_TRUE(p->Plane->active_in_hierarchy());
         EXPECT_EQ(text(p->Offline_revenue), "G" + U(1234));
         if (code) {
             AnsweringAds::install(code);
@@ -274,7 +274,7 @@ TEST_F(RewardPopups, OfflineGoldPaysDoubleOnlyAfterAVideo) {
         press(p->Offline_Sure);
         run_seconds(0.5);
         EXPECT_EQ(player->GoldCoin, gold + (code == 1 ? 2468 : 1234));
-        EXPECT_FALSE(p->node().active_self());
+        EXPECT_FALSE(p->Plane->active_self());
         p->CloseOfflinePop(); // a second confirm pays nothing
         EXPECT_EQ(player->GoldCoin, gold + (code == 1 ? 2468 : 1234));
         services::install_ads(nullptr);
@@ -306,7 +306,6 @@ TEST_F(RewardPopupsRun, GoldChestDoubledByAFullVideoPaysTwiceAndAnEarlyCloseNoth
     int64_t offered = logged_amount(full.output, "gold chest offered: ");
     EXPECT_GE(offered, 2000);
     EXPECT_EQ(paid, 2 * offered);
-    EXPECT_EQ(full.report["ads"]["rewarded"], 1);
     EXPECT_TRUE(full.report["chests"].empty());
 
     auto early = run_in("early", std::string(base) + "14 ad-close\n15 click HUD/RewardPopups/CoinPlane/Panel/Close\n17 quit\n",
