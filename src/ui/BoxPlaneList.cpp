@@ -592,7 +592,7 @@ void BoxPlaneList::InitMissileBox() {
         MissileUped = true;
     }
     set_text(MissileName, T(text_ids::kTableMisslie, text_ids::kNamePrefix + key));
-    set_sprite(Missile_ImageSmall, "UI/Main/missile_" + key);
+    set_sprite(Missile_ImageSmall, "TreasureBox_UI/Missile/" + key);
     set_text(MissileUpCost, MissileUpDiam <= 0 ? UI(text_ids::ui::free) : units(MissileUpDiam));
     Affordability(Missile_UpAd_Button, MissileUpDiam, true);
 }
