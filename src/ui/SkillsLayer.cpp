@@ -380,12 +380,13 @@ void Missise::SetData() {
 void Missise::OnButton() {
     UIManagerData::ButtonAnimation(button.get());
     SetData();
+    // the tap is the tutorial's event whether or not a pop-up follows
+    guide::report(23);
     // the missile upgrade pop-up is still to come: with none wired the press only refreshes
     if (!popUp.get()) return;
     popUp.get()->set_active(true);
     if (auto* m = MainWindow_UI::_MainWindow_UI) m->play_canvas("OpenWindow", 1);
     services::sound().play("EFFECTBUTTONTWO");
-    guide::report(23);
 }
 
 // ================================================================ the window
