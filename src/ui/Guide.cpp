@@ -160,7 +160,10 @@ int Guide::GalaxyCount() {
     return g ? g->_save_data.GalaxyMapNumber : 0;
 }
 
-void Guide::SetStep(int step) { eng::world().prefs().set_string(PrefKeys::guide, std::to_string(step)); }
+void Guide::SetStep(int step) {
+    eng::log("guide: step " + std::to_string(step));
+    eng::world().prefs().set_string(PrefKeys::guide, std::to_string(step));
+}
 
 void Guide::awake() {
     _instence = this;
@@ -173,7 +176,7 @@ void Guide::awake() {
         StartGuide(n, obj, v);
     });
     ReadChestManage::chest_added.connect(*this, [this](const ChestData& c) {
-        if (c.chest_type == ChestKind::Fragment && step_now() == 10 && stepAirshpComming == 1) {
+        if (c.chest_type == ChestKind::Fragment && step_now() == 10 && guide_ship_out) {
             guide_chest = c.OnceID;
             StartGuide(15);
         }
@@ -195,6 +198,7 @@ eng::vec2 Guide::units_per_px() const {
 }
 
 void Guide::StartGuide(int step, eng::Node* obj, eng::vec3 vec3) {
+    if (step != 3 && step != 1001) eng::log("guide: event " + std::to_string(step) + " at step " + std::to_string(step_now()));
     switch (step) {
     case 0: MovePlantOut(); break;
     case 1: GuideShowTripsOne(); break;
@@ -271,6 +275,7 @@ void Guide::SetStartActive(int mode) {
         ui_elements::set_active(sp_descirb, true);
         break;
     case 2:
+        hand_node_ = {};
         ui_elements::set_active(guideHand_1, false);
         ui_elements::set_active(sp_descirb, false);
         ui_elements::set_active(guideHand, false);
@@ -304,6 +309,8 @@ void Guide::PointHand(eng::Node* target, eng::vec2 offset, int direction) {
     if (!target) return;
     eng::vec4 r = pixel_rect(target);
     PointHandAt(eng::vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f), offset, direction);
+    hand_node_ = target->ref();
+    hand_offset_ = offset;
 }
 
 void Guide::Bubble(eng::Node* target, eng::vec2 offset, const char* text_id) {
@@ -326,7 +333,8 @@ void Guide::CompulsoryGuidanceLayer(bool show, eng::Node* target) {
     if (!b) return;
     auto* blocker = b->get_component<CompulsoryGuidance>();
     b->set_active(show);
-    target_node_ = show ? target : nullptr;
+    target_node_ = show && target ? target->ref() : eng::Ref<eng::Node>{};
+    hole_shift_ = hole_grow_ = eng::vec2(0.0f);
     if (!show || !blocker) return;
     eng::vec4 r = target ? pixel_rect(target) : eng::vec4(0.0f);
     eng::vec2 centre(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
@@ -343,6 +351,8 @@ void Guide::CompulsoryGuidanceLayer(bool show, eng::Node* target) {
         step13 = 1;
     }
     blocker->SetHole(centre, size);
+    hole_shift_ = centre - eng::vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+    hole_grow_ = size - eng::vec2(r.z, r.w) * units_per_px();
     // a target without a button of its own (the chest row's icon) is pressed through the hole
     bool own_button = button_of(target) != nullptr;
     blocker->SetHoleButton(!own_button && target);
@@ -434,7 +444,21 @@ eng::vec2 Guide::TapPoint() {
     return eng::vec2(float(eng::world().screen_width()) * 0.5f, float(eng::world().screen_height()) * 0.5f);
 }
 
-void Guide::update(float) {}
+// Windows open with a scale and lists scroll: the hole and the hand follow their targets.
+void Guide::update(float) {
+    if (eng::Node* t = target_node_.get(); t && BlockerShown() && t->active_in_hierarchy())
+        if (auto* b = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>()) {
+            eng::vec4 r = pixel_rect(t);
+            b->SetHole(eng::vec2(r.x + r.z * 0.5f, r.y + r.w * 0.5f) + hole_shift_, eng::vec2(r.z, r.w) * units_per_px() + hole_grow_);
+        }
+    if (eng::Node* h = hand_node_.get(); h && hand_target_set && h->active_in_hierarchy()) {
+        eng::vec4 r = pixel_rect(h);
+        eng::vec2 px(r.x + r.z * 0.5f, r.y + r.w * 0.5f);
+        if (auto* rt = rect_of(guideHand_1.get()); rt && eng::ui::canvas_of(&node()))
+            rt->set_anchored_position(eng::ui::canvas_of(&node())->from_pixels(px) + hand_offset_);
+        hand_target_px = px;
+    }
+}
 
 // ---------------------------------------------------------------- start
 
@@ -665,6 +689,7 @@ void Guide::ClosePopAndTips() {
     CompulsoryGuidanceLayer(false, nullptr);
     ui_elements::set_active(TwoTipPop, false);
     if (auto* c = AirShipController::_instance) c->CreateGuideTransportShip();
+    guide_ship_out = true;
     SetAllButtonFalse();
 }
 
@@ -682,6 +707,8 @@ void Guide::AirshipCome(eng::Node* obj) {
     stepAirshpComming = 1;
     CompulsoryGuidanceLayer(true, guideHand_1.get());
     // the hole sits on the ship itself, where the player taps
+    target_node_ = {};
+    hand_node_ = {};
     if (auto* b = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>()) {
         b->SetHole(px, eng::vec2(160.0f, 160.0f));
         b->SetHoleButton(false);
@@ -691,7 +718,8 @@ void Guide::AirshipCome(eng::Node* obj) {
 }
 
 void Guide::GetMissileBox() {
-    if (step_now() != 10 || stepAirshpComming != 1) return;
+    if (step_now() != 10 || !guide_ship_out) return;
+    guide_ship_out = false;
     SetStep(13);
     stepAirshpComming = 0;
     SetStartActive(2);
@@ -722,6 +750,8 @@ void Guide::HandInBoxList(eng::vec3 pos) {
     PointHandAt(eng::vec2(pos.x, pos.y), eng::vec2(120.0f, 0.0f), 4);
     step13 = 0;
     CompulsoryGuidanceLayer(true, icon);
+    target_node_ = {};
+    hand_node_ = {};
     if (auto* b = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>()) {
         // the row's icons are not buttons yet: the hole takes the press for it
         b->SetHole(eng::vec2(pos.x, pos.y), eng::vec2(100.0f, 100.0f));
@@ -785,6 +815,14 @@ void Guide::UpGradeMissile() {
         CompulsoryGuidanceLayer(true, bt_missile.get());
         GuideMask(1, bt_missile.get(), 0.0f);
     });
+    // The list reports its first missile only when one can be unlocked; the fragments of one
+    // chest may not reach, and the lesson must not stop there: it takes the first cell then.
+    if (auto* b = button_of(bt_missile.get()); b && missile_tab_listener_ < 0)
+        missile_tab_listener_ = b->add_listener([this] {
+            after(0.2, [this] {
+                if (step_now() == 15 && setpMissile == 1) OnUpGradeMissile(FirstButtonIn(missileList));
+            });
+        });
 }
 
 void Guide::OnUpGradeMissile(eng::Node* obj) {
@@ -806,8 +844,13 @@ void Guide::OnMissileButton() {
     // just won, is done here, and the pop-up counts as closed.
     auto* u = UnlockDFManager::_instance;
     auto* table = ReadDFData::_instance;
-    if (u && table && !missile_key.empty())
-        if (const auto* row = table->GetData(missile_key, 1)) {
+    auto* cell_owned = u && !missile_key.empty() ? u->GetDFData(missile_key) : nullptr;
+    int held = 0;
+    if (u && !missile_key.empty())
+        for (const auto& cell : u->dFJsonDataStructs)
+            if (cell.Key == missile_key) held = cell.Piece;
+    if (u && table && !missile_key.empty() && !cell_owned)
+        if (const auto* row = table->GetData(missile_key, 1); row && held >= row->Piece) {
             u->AddDFFragment(missile_key, -row->Piece);
             u->UpDFLevel(missile_key);
             if (auto* s = SkillsLayer::_instence) s->SetData();
@@ -905,6 +948,22 @@ void Guide::OnSkillButton() {
         GuideMask(3, nullptr, 0.0f);
         PointHand(b, eng::vec2(-120.0f, 0.0f), 4);
         CompulsoryGuidanceLayer(true, b);
+        // A first level the player cannot pay yet would hold the lesson behind the blocker for
+        // good: the lesson gives that level, through the hole, as a chest's skill level does.
+        auto* button = button_of(b);
+        Skills* cell = b ? b->get_component<Skills>() : nullptr;
+        if (!cell && b && b->parent()) cell = b->parent()->get_component<Skills>();
+        auto* blocker = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>();
+        if (button && !button->is_interactable() && cell && blocker) {
+            DataStruct::Skill_Type type = cell->data._type;
+            blocker->on_hole = [this, type] {
+                if (step_now() != 20 || setpSkill != 2) return;
+                if (auto* m = ReadSkillManage::_instance) m->UpSkillLevel(type);
+                if (auto* sl = SkillsLayer::_instence) sl->SetDataSkill();
+                StartGuide(34);
+            };
+            blocker->SetHoleButton(true);
+        }
     });
 }
 
@@ -912,6 +971,8 @@ void Guide::OnUpGradeSkills() {
     if (step_now() != 20 || setpSkill != 2) return;
     setpSkill = 3;
     SetStep(22);
+    if (auto* b = CompulsoryGuidance_.get() ? CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>() : nullptr)
+        b->on_hole = nullptr;
     PointHand(One_close.get(), eng::vec2(-100.0f, -10.0f), 4);
     CompulsoryGuidanceLayer(true, One_close.get());
 }

@@ -57,13 +57,13 @@ public:
     eng::vec2 hand_target_px{0.0f}; // where the hand points, window pixels
     bool hand_target_set = false;
     int64_t guide_chest = 0;        // the fragment chest of the airship lesson
+    bool guide_ship_out = false;    // the lesson's ship is on its way
     std::string missile_key;        // the missile the lesson unlocks
 
     void awake() override;
     void start() override;
     void on_destroy() override;
     void update(float dt) override;
-    bool wants_update() const override { return false; }
 
     void StartGuide(int step, eng::Node* obj = nullptr, eng::vec3 vec3 = eng::vec3(0.0f));
 
@@ -137,5 +137,9 @@ private:
     void Bubble(eng::Node* target, eng::vec2 offset, const char* text_id);
     eng::Node* FirstButtonIn(const eng::Ref<eng::Node>& list) const;
     eng::vec2 units_per_px() const;
-    eng::Node* target_node_ = nullptr;
+    eng::Ref<eng::Node> target_node_; // what the hole sits on, followed each frame
+    int missile_tab_listener_ = -1;
+    eng::vec2 hole_shift_{0.0f}, hole_grow_{0.0f}; // the hole against its target's rect
+    eng::Ref<eng::Node> hand_node_;
+    eng::vec2 hand_offset_{0.0f};
 };
