@@ -161,7 +161,7 @@ int Guide::GalaxyCount() {
 }
 
 void Guide::SetStep(int step) {
-    eng::log("guide: step " + std::to_string(step));
+    eng::log("guide: step " + std::to_string(step) + " at " + std::to_string(int(eng::world().clock.run_time)) + " s");
     eng::world().prefs().set_string(PrefKeys::guide, std::to_string(step));
 }
 
