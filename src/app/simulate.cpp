@@ -32,6 +32,7 @@
 #include "engine/world.h"
 #include "progression/OverlordDataManage.h"
 #include "skills/SkillUse.h"
+#include "ui/MainWindow_UI.h"
 #include "ui/OfflineOffer.h"
 #include "ui/SuccessScreen.h"
 
@@ -112,6 +113,9 @@ public:
         if (t >= next_offer_check_) {
             next_offer_check_ = t + 1.0;
             collect_offline();
+            // a pop-up that opened by itself (the day's sign-in, a reward) is closed as a
+            // player would, so taps reach the planet again
+            if (auto* main = MainWindow_UI::_MainWindow_UI; main && !main->OpenWindows().empty()) run(s, "key", {"escape"});
             if (SuccessScreen::_instance && SuccessScreen::_instance->next_button_shown() && move_on_at_ < 0)
                 move_on_at_ = t + pick(1.0, 3.0); // reads the screen first
         }
