@@ -132,6 +132,9 @@ public:
             next_skill_ = t + 1.0;
             for (int k = 1; k <= DataStruct::Skill_Type_Max; ++k) skills::UseSkill(DataStruct::Skill_Type(k));
         }
+        // a player reads the success screen instead of tapping through it: a tap on its dim
+        // closes it like its X
+        if (SuccessScreen::_instance && SuccessScreen::_instance->success_open) return;
         if (t < busy_until_) return; // a finger is down for a volley
         if (t >= next_ship_) {
             next_ship_ = t + pick(0.8, 1.6);

@@ -2,6 +2,8 @@
 // twice, and a table change that must show in what the runs reach.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -45,7 +47,8 @@ class Simulate : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("orbit-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("orbit-sim-" + std::to_string(::getpid()) + "-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
