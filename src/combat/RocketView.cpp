@@ -45,12 +45,6 @@ int RocketView::airship_size(const eng::Node& airship) {
 
 namespace {
 
-const char* RandomAutoSound() {
-    static const char* names[] = {"EFFECTMISSILEAUTOMATICONE", "EFFECTMISSILEAUTOMATICTWO", "EFFECTMISSILEAUTOMATICTHREE",
-                                  "EFFECTMISSILEAUTOMATICFOURE", "EFFECTMISSILEAUTOMATICFIVE"};
-    return names[eng::world().random.range_int(0, 5)];
-}
-
 bool is_gone(const eng::Ref<eng::Node>& r) { return !r || r->destroying(); }
 
 bool is_group(const eng::Node& ship) { return RocketView::airship_type(ship) == FlightKind::GroupCarrier; }
@@ -268,6 +262,12 @@ void RocketView::LandingEffects(const std::string& ordinary, bool at_ship, eng::
         break;
     default: break;
     }
+}
+
+const char* RocketView::RandomAutoSound() {
+    static const char* names[] = {"EFFECTMISSILEAUTOMATICONE", "EFFECTMISSILEAUTOMATICTWO", "EFFECTMISSILEAUTOMATICTHREE",
+                                  "EFFECTMISSILEAUTOMATICFOURE", "EFFECTMISSILEAUTOMATICFIVE"};
+    return names[eng::world().random.range_int(0, 5)];
 }
 
 eng::Node* RocketView::PlanetBlast(const eng::vec3& point) {

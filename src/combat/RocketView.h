@@ -60,6 +60,8 @@ public:
     // The launcher's planet blast (DF_boom) at a point of the planet: facing its centre, turning
     // with it, gone after a second. The laser's blasts look like a missile's.
     static eng::Node* PlanetBlast(const eng::vec3& point);
+    // One of the five auto-missile blast sounds, drawn from the game's random source.
+    static const char* RandomAutoSound();
     // A missile of any kind started its flight, with its damage kind (the statistics).
     static eng::Signal<int> Launched;
     static int airship_type(const eng::Node& airship);

@@ -169,9 +169,7 @@ void SkillMinLine::update(float dt) {
     ++strikes;
     for (auto* target : {&_target_0, &_target_1})
         if (eng::Node* point = target->get()) Strike(*point);
-    static const char* booms[] = {"EFFECTMISSILEAUTOMATICONE", "EFFECTMISSILEAUTOMATICTWO", "EFFECTMISSILEAUTOMATICTHREE",
-                                  "EFFECTMISSILEAUTOMATICFOUR", "EFFECTMISSILEAUTOMATICFIVE"};
-    services::sound().play(booms[world().random.range_int(0, 5)]);
+    services::sound().play(RocketView::RandomAutoSound());
 }
 
 void SkillMinLine::Strike(eng::Node& point) {

@@ -1,5 +1,5 @@
 // A whole headless session on the dummy audio driver: back after two hours to the offline gold,
-// taps, a charged volley, the three strikes, ships of every size and a war ship, a fallen planet
+// taps, a charged volley, all seven skills, ships of every size and a war ship, a fallen planet
 // left and brought back, the next planet. The game's own callers sound every kind they own; the
 // kinds whose screens are not built yet are sounded by the debug action, once each.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 // Their callers come with the screens and systems still to be built.
 const std::set<std::string> kNoCallerYet = {
     "MUSICSTARTGAME", "MUSICESCAPESUPPLY", "EFFECTUPGRADE", "EFFECTBOXADDCARD",
-    "EFFECTBOXOPEN", "EFFECTSKILLSNAP", "EFFECTSKILLLASERTEAM", "EFFECTSKILLLASERGO", "EFFECTBUTTONONE",
+    "EFFECTBOXOPEN", "EFFECTBUTTONONE",
     "EFFECTBUTTONGLAXY", "EFFECTMOREBOOMBIG", "EFFECTLAYERCOME", "EFFECTGETDIMEMDE", "EFFECTTURNBIG", "EFFECTTURNSMALL",
     "EFFECTGOLDDOUBLE", "EFFECTGOLDDOUBLEFINISH", "EFFECTLUCKYTURN",
 };
@@ -27,6 +27,10 @@ constexpr const char* kPlay = R"(8 click HUD/OfflinePlane/Panel/Receive
 9 skill-up 1
 9 skill-up 2
 9 skill-up 3
+9 skill-up 4
+9 skill-up 5
+9 skill-up 6
+9 skill-up 7
 9 volume effect 0.8
 9.5 tap 270 480
 10 tap 270 480
@@ -35,6 +39,10 @@ constexpr const char* kPlay = R"(8 click HUD/OfflinePlane/Panel/Receive
 18 use-skill 1
 19 use-skill 2
 20 use-skill 3
+24 use-skill 4
+30 use-skill 5
+34 use-skill 6
+38 use-skill 7
 )";
 // a war ship on screen as the planet falls, the screen left and brought back, the next planet
 constexpr const char* kEnd = R"(46 spawn-ship warship
