@@ -22,6 +22,8 @@
 #include "app/game.h"
 #include "combat/BattleSignals.h"
 #include "combat/PlanetCycle.h"
+#include "combat/UnlockDFManager.h"
+#include "core/Kinds.h"
 #include "core/PlayerDataManager.h"
 #include "core/diag/script_actions.h"
 #include "engine/log.h"
@@ -31,9 +33,12 @@
 #include "engine/ui/controls.h"
 #include "engine/world.h"
 #include "progression/OverlordDataManage.h"
+#include "progression/ReadChestManage.h"
 #include "skills/SkillUse.h"
+#include "ui/AdVideoOverlay.h"
 #include "ui/MainWindow_UI.h"
 #include "ui/OfflineOffer.h"
+#include "ui/PopUp.h"
 #include "ui/SuccessScreen.h"
 
 namespace orbit {
@@ -114,10 +119,21 @@ public:
             next_offer_check_ = t + 1.0;
             collect_offline();
             // a pop-up that opened by itself (the day's sign-in, a reward) is closed as a
-            // player would, so taps reach the planet again
-            if (auto* main = MainWindow_UI::_MainWindow_UI; main && !main->OpenWindows().empty()) run(s, "key", {"escape"});
+            // player would, so taps reach the planet again; never the success screen, which
+            // the escape key would close as its X does
+            bool success_open = SuccessScreen::_instance && SuccessScreen::_instance->success_open;
+            // a video that began (an offer's video button) is watched to its reward, then closed
+            if (auto* ad = AdVideoOverlay::_instance; ad && ad->Showing() && (ad->Rewarded() || ad->Seconds() > 60.0))
+                run(s, "ad-close", {});
+            if (auto* main = MainWindow_UI::_MainWindow_UI; main && !success_open && !main->OpenWindows().empty())
+                run(s, "key", {"escape"});
             if (SuccessScreen::_instance && SuccessScreen::_instance->next_button_shown() && move_on_at_ < 0)
                 move_on_at_ = t + pick(1.0, 3.0); // reads the screen first
+            // left on a fallen planet all the same (the screen closed under a pop-up): the main
+            // window's next-planet button
+            auto* cycle = PlanetCycle::_instance;
+            if (cycle && cycle->phase() == PlanetCycle::Phase::Kept && !cycle->is_end() && move_on_at_ < 0)
+                run(s, "click", {"MainWindow/BottomBar/bt_tothePlanet"});
         }
         if (move_on_at_ >= 0 && t >= move_on_at_) {
             move_on_at_ = -1;
@@ -200,6 +216,44 @@ private:
             }
         for (int k = 1; k <= DataStruct::Skill_Type_Max; ++k)
             if (skills::BuySkillLevel(DataStruct::Skill_Type(k))) ++purchases_;
+        open_chests();
+        // the missiles whose fragments (and diamonds) reach their next level
+        if (auto* df = UnlockDFManager::_instance; df && df->loaded()) {
+            std::vector<std::string> keys;
+            for (const auto& m : df->GetAllDFData()) keys.push_back(m.Key);
+            for (const auto& k : keys)
+                while (PopUp::BuyLevel(k, nullptr)) ++purchases_;
+        }
+    }
+
+    // The held chests as a player opens them from the chest bar: gold and diamonds at once,
+    // fragment chests once their free opening comes, upgrade offers when they can be paid.
+    // Paid as the opening screen pays them, without the cards' show.
+    void open_chests() {
+        auto* chests = ReadChestManage::_instance;
+        if (!chests) return;
+        std::vector<int64_t> ids;
+        for (const auto& c : chests->GetALlChestData()) ids.push_back(c.OnceID);
+        for (int64_t id : ids) {
+            ChestData* c = chests->GetChestData(id);
+            if (!c) continue;
+            switch (c->chest_type) {
+            case ChestKind::Gold:
+            case ChestKind::Diamond:
+                c->ReceiveAwards(1.0f);
+                chests->DeleteChest(id);
+                break;
+            case ChestKind::Fragment:
+                if (!c->IsOverdue()) break;
+                c->ReceiveAwards(1.0f);
+                chests->DeleteChest(id);
+                break;
+            case ChestKind::Upgrade:
+                if (chests->UpgradeMissile(id, nullptr)) ++purchases_;
+                break;
+            default: break;
+            }
+        }
     }
 
     bool shoot_ship(GameSession& s) {

@@ -26,6 +26,7 @@ public:
     bool Showing() const { return playing_; }
     const std::string& ShowingUnit() const { return unit_; }
     double Seconds() const { return t_; }
+    bool Rewarded() const { return rewarded_; } // the reward point has passed
     // Ends the showing video at once (its close button, `ad-close`); false when none shows.
     bool Close();
 

@@ -83,6 +83,19 @@ TEST_F(Simulate, BothStrategiesPlayAndWriteTheirTimelines) {
     EXPECT_NE(r.output.find("active 1 runs over"), std::string::npos) << r.output;
 }
 
+// Nine minutes: every fallen planet is left for the next (whatever pop-up opened on top), and
+// the chests the kills drop are opened, so the fragments buy the first launcher.
+TEST_F(Simulate, TheActivePlayerMovesOnAndOpensItsChests) {
+    auto r = orbit_test::shell(std::string(ORBIT_BINARY) + " simulate --hours 0.15 --seeds 1 --seed 3 --strategy active --out '" +
+                               (dir / "on").string() + "'");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    auto planets = rows(dir / "on" / "active-seed3" / "planets.csv");
+    ASSERT_GE(planets.size(), 4u) << read(dir / "on" / "active-seed3" / "planets.csv");
+    for (size_t i = 1; i < planets.size(); ++i) EXPECT_LT(cell(planets, i, "minutes_played"), 4.0) << planets[i][0];
+    auto report = nlohmann::json::parse(read(dir / "on" / "active-seed3" / "report.json"));
+    EXPECT_FALSE(report["launchers"].empty()) << report["launchers"].dump();
+}
+
 TEST_F(Simulate, TheSameSeedPlaysTheSameGame) {
     ASSERT_EQ(simulate("a", "--strategy active --seed 5").exit_code, 0);
     ASSERT_EQ(simulate("b", "--strategy active --seed 5").exit_code, 0);

@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadAds{"not_an_object", R"(["u"])", nullptr, "must be an object"},
                       BadAds{"env_not_json", R"({"AndroidVideoID":["u"]})", "{TimeOut:", "must hold one JSON object"},
                       BadAds{"env_text", R"({"AndroidVideoID":["u"]})", R"({"VideoLength":"long"})", "ads off:"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(AdsTest, TheEnvironmentOverridesTheFilesBlockMemberByMember) {
     setenv(kAdsEnv, R"({"TimeOut":4,"FillRate":{"b":0}})", 1);
