@@ -219,10 +219,21 @@ public:
     void set_fullscreen(bool on) override {
         if (on == fullscreen_) return;
         if (on) remember_rect();
+        // Fullscreen is the window manager's work; without one the window would keep its size
+        // and place. So it first covers the display itself, borderless (a manager then takes
+        // over), and gets its frame and place back on the way out.
+        SDL_Rect bounds;
+        if (on && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &bounds) == 0) {
+            SDL_SetWindowBordered(window_, SDL_FALSE);
+            SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+            SDL_SetWindowSize(window_, bounds.w, bounds.h);
+        }
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             log_warning(std::string("platform: fullscreen: ") + SDL_GetError());
+            if (on) restore_rect();
             return;
         }
+        if (!on) restore_rect();
         fullscreen_ = on;
     }
     bool fullscreen() const override { return fullscreen_; }
@@ -306,6 +317,13 @@ private:
         ev.width = s.x;
         ev.height = s.y;
         out.push_back(ev);
+    }
+
+    void restore_rect() {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        if (rect_.z <= 0 || rect_.w <= 0) return;
+        SDL_SetWindowSize(window_, rect_.z, rect_.w);
+        SDL_SetWindowPosition(window_, rect_.x, rect_.y);
     }
 
     // The window's place while not fullscreen, for the next start.
