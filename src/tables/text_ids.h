@@ -187,6 +187,9 @@ inline constexpr const char* lang_zh = "lang_zh";
 inline constexpr const char* lang_en = "lang_en";
 inline constexpr const char* lang_ja = "lang_ja";
 inline constexpr const char* lang_ko = "lang_ko";
+inline constexpr const char* ad_no_video = "ad_no_video";
+inline constexpr const char* wheel_chest_won = "wheel_chest_won";
+inline constexpr const char* wheel_help_box = "wheel_help_box";
 } // namespace ui
 
 struct Entry {
@@ -361,6 +364,9 @@ inline constexpr Entry kAll[] = {
     {"UI", "lang_en"},
     {"UI", "lang_ja"},
     {"UI", "lang_ko"},
+    {"UI", "ad_no_video"},
+    {"UI", "wheel_chest_won"},
+    {"UI", "wheel_help_box"},
     {"Skill", "name_1001"},
     {"Skill", "text_1001"},
     {"Skill", "name_1002"},

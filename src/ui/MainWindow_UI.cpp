@@ -125,8 +125,9 @@ void MainWindow_UI::start() {
         play_canvas("None", 2);
         play_canvas("EnterMainLevel", 0);
     }
-    // screens still to come open nothing, so their buttons stay hidden until they do
-    for (auto* b : {&bt_openTrun, &bt_menu}) ui_elements::set_active(*b, false);
+    // screens still to come open nothing, so their buttons stay hidden until they do; the
+    // lucky wheel shows its own
+    ui_elements::set_active(bt_menu, false);
     ui_elements::set_active(bt_setting, true);
     ui_elements::set_active(bt_tothePlanet, false);
     ui_elements::set_active(sp_newGuide, false);

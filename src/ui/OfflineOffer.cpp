@@ -13,6 +13,7 @@
 #include "services/sound.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
+#include "ui/BoxPlaneList.h"
 #include "ui/elements.h"
 #include "ui/SevenDayLayer.h"
 #include "ui/format.h"
@@ -23,9 +24,6 @@ static eng::TypeBuilder<OfflineOffer> reg("OfflineOffer", [](auto& t) {
     t.field("OfflinePlane", &OfflineOffer::OfflinePlane)
         .field("OfflineGoldText", &OfflineOffer::OfflineGoldText)
         .field("OfflineReceive", &OfflineOffer::OfflineReceive)
-        .field("tx_offline_title", &OfflineOffer::tx_offline_title)
-        .field("tx_offline_explain", &OfflineOffer::tx_offline_explain)
-        .field("tx_offline_receive", &OfflineOffer::tx_offline_receive)
         .method("ShowOfflineGold", &OfflineOffer::ShowOfflineGold)
         .method("ReceiveOfflineGold", &OfflineOffer::ReceiveOfflineGold)
         .order(StartOrder::HudElements);
@@ -44,16 +42,12 @@ void OfflineOffer::on_destroy() {
 }
 
 void OfflineOffer::start() {
-    ui_elements::on_click(OfflineReceive, *this, [this] { ReceiveOfflineGold(); });
-    // however the pop-up goes (the escape key, say), what it offered is paid
-    ui_elements::on_window_closing(OfflinePlane, *this, [this] {
-        if (offered_offline_gold > 0) ReceiveOfflineGold();
-    });
-    namespace ui = text_ids::ui;
-    auto T = [](const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); };
-    set_text(tx_offline_title, T(ui::pop_overlord_name));
-    set_text(tx_offline_explain, T(ui::pop_overlord_describe));
-    set_text(tx_offline_receive, T(ui::receive));
+    // the reward pop-up's panel shows and pays it; without one, the collect button still does
+    if (!panel()) ui_elements::on_click(OfflineReceive, *this, [this] { ReceiveOfflineGold(); });
+}
+
+BoxPlaneList* OfflineOffer::panel() const {
+    return BoxPlaneList::OfPlane(OfflinePlane);
 }
 
 void OfflineOffer::on_app_pause(bool paused) {
@@ -78,18 +72,21 @@ void OfflineOffer::ShowOfflineGold() {
 
 void OfflineOffer::OfflineRevenue(int64_t gold) {
     eng::log("offline gold offered: " + std::to_string(gold));
-    offered_offline_gold += gold;
     diag::report_counter("offline_gold_offered") += gold;
-    set_text(OfflineGoldText, "G" + ui_format::UnitConversion(float(offered_offline_gold)));
-    if (ui_elements::window_of(OfflinePlane)) {
-        ui_elements::open_window(OfflinePlane); // "OpenWindow" on layer 1 of the HUD's animator
-    } else {
-        set_active(OfflinePlane, true);
-        if (auto* a = node().get_component<eng::ui::Animator>()) a->play("OpenWindow", 1);
+    if (auto* p = panel()) {
+        p->InitOfflineRevenue(gold);
+        return;
     }
+    offered_offline_gold += gold;
+    set_text(OfflineGoldText, "G" + ui_format::UnitConversion(float(offered_offline_gold)));
+    ui_elements::open_window(OfflinePlane);
 }
 
 void OfflineOffer::ReceiveOfflineGold() {
+    if (auto* p = panel()) {
+        p->CloseOfflinePop();
+        return;
+    }
     services::sound().play("EFFECTGETGOLD");
     int64_t gold = offered_offline_gold;
     offered_offline_gold = 0;

@@ -1,22 +1,24 @@
 #pragma once
 // The offline-gold offer: settled at the main scene's start and 2 s after a return from the
-// background; shown in a pop-up whose collect button pays it.
+// background; shown by the reward pop-up of the offline gold (BoxPlaneList), which pays it.
 #include <cstdint>
 
 #include "engine/component.h"
 #include "engine/handle.h"
+
+class BoxPlaneList;
 
 class OfflineOffer : public eng::Component {
 public:
     static OfflineOffer* _instance;
 
     eng::Ref<eng::Node> OfflinePlane, OfflineGoldText, OfflineReceive;
-    eng::Ref<eng::Node> tx_offline_title, tx_offline_explain, tx_offline_receive;
-    int64_t offered_offline_gold = 0; // shown on the pop-up, paid on collect
+    int64_t offered_offline_gold = 0; // without the reward pop-up: shown, paid on collect
 
     void ShowOfflineGold();
     void OfflineRevenue(int64_t gold);
     void ReceiveOfflineGold();
+    BoxPlaneList* panel() const;
 
     void awake() override;
     void start() override;

@@ -68,6 +68,8 @@ static eng::TypeBuilder<UIScene> reg("UIScene", [](auto& t) {
     F(tx_event_tips) F(tx_event_butacc1) F(tx_event_butacc2) F(tx_event_butad) F(tx_event_butdic) F(tx_event_butsure)
     F(tx_event_tip) F(tx_double_sure) F(tx_triple_sure) F(tx_gold_sure1) F(tx_gold_sure2) F(tx_diamond_sure)
     F(tx_missiles_sure) F(tx_atlas_sure) F(tx_star_sure) F(tx_help_sure)
+    F(CoinPlane) F(DiamondPlane) F(DaodanCar) F(DobulePlane_H) F(TriplePlane_H) F(StarPicturePlane) F(PicturePlane)
+    F(DongFengDaodan) F(OfflinePlane)
 #undef F
     t.order(StartOrder::HudElements);
 });
