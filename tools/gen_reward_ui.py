@@ -38,8 +38,8 @@ def button(name, size, pos, sprite="UI/Hud/button", label=True, icon=None, fs=36
     inner = ""
     if label:
         # beside an icon the caption keeps clear of it
-        size, at = ("-96 -8", "34 4") if icon else ("-24 -8", "0 4")
-        inner += (f'<node name="Text"><c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="{size}" pos="{at}"/>'
+        text_size, at = ("-96 -8", "34 4") if icon else ("-24 -8", "0 4")
+        inner += (f'<node name="Text"><c type="RectTransform" anchor_min="0 0" anchor_max="1 1" size="{text_size}" pos="{at}"/>'
                   f'<c type="Text" {TEXT.format(fs=fs, c=WHITE, o="0.3 0.1 0 0.9")} wrap="false"/></node>')
     if icon:
         inner += (f'<node name="Icon"><c type="RectTransform" anchor_min="0 0.5" anchor_max="0 0.5" size="52 52" pos="40 4"/>'
