@@ -9,14 +9,11 @@
 
 #include "app/game.h"
 #include "combat/ChangePlanet.h"
-#include "core/GuideStep.h"
-#include "core/PrefKeys.h"
 #include "core/RSAEncryption.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/ui/ui_system.h"
-#include "engine/prefs.h"
 #include "engine/world.h"
 
 namespace orbit_test {
@@ -37,12 +34,8 @@ protected:
         eng::log_capture(false);
         eng::log_clear_captured();
     }
-    // The loading scene with its first frame run: tables loaded, player state restored. A fresh
-    // store starts with the tutorial finished, so tests of later systems see the game a player
-    // who finished it sees; tutorial tests set `fresh_tutorial`.
+    // The loading scene with its first frame run: tables loaded, player state restored.
     void boot_loading_scene() {
-        if (!fresh_tutorial && eng::world().prefs().get_string(PrefKeys::guide).empty())
-            eng::world().prefs().set_string(PrefKeys::guide, std::to_string(guide::kFinished));
         ASSERT_TRUE(eng::world().load_scene_now("Loading"));
         eng::world().step_frame(1.0f / 55.0f);
     }
@@ -67,7 +60,6 @@ protected:
         w.step_frame(1.0f / 55.0f);
         return true;
     }
-    bool fresh_tutorial = false;
     void run_seconds(double s, double fps = 55.0) {
         int frames = int(s * fps + 0.5);
         for (int i = 0; i < frames; ++i) eng::world().step_frame(float(1.0 / fps));
