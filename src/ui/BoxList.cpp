@@ -85,7 +85,8 @@ void BoxList::OpenBox() {
     eng::Node* panel = nullptr;
     OpenPopUp.emit(_chestData, panel);
     if (panel) {
-        if (w) {
+        // a pop-up that is a window of its own brings its own dim and closing
+        if (w && !ui_elements::window_of(panel->ref())) {
             w->play_canvas("OpenWindow", 1);
             if (auto* mask = w->Box_Mask ? w->Box_Mask->get_component<BoxMaskControl>() : nullptr) mask->Cover(panel, &_chestData);
         }

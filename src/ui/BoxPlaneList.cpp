@@ -20,6 +20,7 @@
 #include "tables/DataStruct.h"
 #include "tables/ReadAirshipData.h"
 #include "tables/ReadChestData.h"
+#include "ui/BoxList.h"
 #include "tables/ReadDFData.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
@@ -142,6 +143,12 @@ bool BoxPlaneList::showing() const {
 }
 
 void BoxPlaneList::awake() {
+    // a tap on the chest bar's icon: the panel of the chest's kind opens it
+    BoxList::OpenPopUp.connect(*this, [this](const ChestData& c, eng::Node*& panel) {
+        if (panel || PanelFor(c) != this) return;
+        Show(c.OnceID);
+        if (showing()) panel = Plane.get();
+    });
     // a chest that runs out (or is opened elsewhere) while shown takes its pop-up with it
     ReadChestManage::chest_removed.connect(*this, [this](int64_t id) {
         if (id != chest_once_id || closing_) return;

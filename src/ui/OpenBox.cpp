@@ -14,6 +14,7 @@
 #include "tables/ReadDFData.h"
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
+#include "ui/BoxPlaneList.h"
 #include "ui/DebrisBox.h"
 #include "ui/MainWindow_UI.h"
 #include "ui/elements.h"
@@ -42,7 +43,13 @@ const char* kMissileSprite = "TreasureBox_UI/Missile/";
 constexpr int kScrollFrom = 16; // cards that fit before the list has to follow
 } // namespace
 
-void OpenBox::awake() { _instance = this; }
+void OpenBox::awake() {
+    _instance = this;
+    // a fragment chest opened from its pop-up, already paid: its cards
+    BoxPlaneList::OpenChestScreen.connect(*this, [this](const ChestData& c) {
+        if (!is_open()) Show(c.reward_list, c.chest_ID);
+    });
+}
 void OpenBox::on_destroy() {
     if (_instance == this) _instance = nullptr;
 }

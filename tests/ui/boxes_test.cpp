@@ -16,6 +16,7 @@
 #include "game_fixture.h"
 #include "progression/ReadChestManage.h"
 #include "ui/BoxList.h"
+#include "ui/BoxPlaneList.h"
 #include "ui/DebrisBox.h"
 #include "ui/MainWindow_UI.h"
 #include "ui/OpenBox.h"
@@ -129,7 +130,7 @@ TEST_F(Boxes, SlotsOfTheBar) {
     EXPECT_FLOAT_EQ(mw->boxlist[8].Clone_Obj->local_position().y - first.y, -680.0f);
 }
 
-TEST_F(Boxes, TappingAReadyFragmentChestShowsItsCards) {
+TEST_F(Boxes, AFragmentChestsPopUpOpensItOnceReadyAndShowsItsCards) {
     ChestData* chest = m->AddCommonChest(3002);
     ASSERT_NE(chest, nullptr);
     ChestData held = *chest;
@@ -141,14 +142,21 @@ TEST_F(Boxes, TappingAReadyFragmentChestShowsItsCards) {
         return n;
     };
     int before = fragments();
+    // the icon's tap brings up the chest's pop-up; its free opening waits for the countdown
     icon(0)->OpenBox();
     run_seconds(0.3);
+    BoxPlaneList* popup = BoxPlaneList::PanelFor(held);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->showing());
+    popup->CarFreeOpen();
+    run_seconds(0.3);
     EXPECT_FALSE(open->is_open()) << "still locked: nothing opens";
-    EXPECT_TRUE(logged("opens in"));
+    EXPECT_EQ(fragments(), before);
 
     eng::world().wall.set_now(eng::world().wall.now() + 3601);
     run_seconds(0.5);
-    icon(0)->OpenBox();
+    popup->CarFreeOpen();
+    run_seconds(0.1);
     EXPECT_TRUE(open->is_open());
     EXPECT_TRUE(m->GetALlChestData().empty()) << "the opened chest is used up";
     EXPECT_EQ(fragments() - before, int(held.reward_list.size())) << "granted before the cards show";

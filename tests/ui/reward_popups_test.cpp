@@ -317,4 +317,17 @@ TEST_F(RewardPopupsRun, GoldChestDoubledByAFullVideoPaysTwiceAndAnEarlyCloseNoth
     EXPECT_EQ(early.report["chests"][0]["type"], 1) << "the chest stays in the row";
 }
 
+// As a player opens it: a tap on the chest bar's icon brings up the chest's pop-up, and its OK
+// pays the chest once.
+TEST_F(RewardPopupsRun, TheChestBarsIconOpensItsPopUp) {
+    auto r = run_in("tap",
+                    "0.5 grant-chest 1001\n9 click MainWindow/ChestBar/Box_0\n"
+                    "10.5 click HUD/RewardPopups/CoinPlane/Panel/Sure\n12 quit\n",
+                    "--seed 3 --debug");
+    ASSERT_EQ(r.exit_code, 0) << r.output;
+    EXPECT_EQ(r.output.find("no pop-up for chest kind"), std::string::npos) << r.output;
+    EXPECT_GT(logged_amount(r.output, "gold chest paid: "), 0) << r.output;
+    EXPECT_TRUE(r.report["chests"].empty());
+}
+
 } // namespace
