@@ -8,6 +8,9 @@ import math
 import sys
 from pathlib import Path
 
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from gen_common import write_or_check  # noqa: E402
+
 ROOT = Path(__file__).resolve().parent.parent
 REWARD = ROOT / "assets/UI/Reward"
 WHEEL = ROOT / "assets/UI/Wheel"
@@ -313,21 +316,12 @@ def outputs():
 
 
 def main():
+    files = {str(path.relative_to(ROOT)): content for path, content in outputs().items()}
     check = "--check" in sys.argv
-    stale = []
-    for path, content in outputs().items():
-        if check:
-            if not path.exists() or path.read_text() != content:
-                stale.append(str(path.relative_to(ROOT)))
-        else:
-            path.parent.mkdir(parents=True, exist_ok=True)
-            path.write_text(content)
-    if stale:
-        print("out of date: " + ", ".join(stale))
-        return 1
+    rc = write_or_check(files, str(ROOT), check, "gen_reward_ui.py")
     if not check:
-        print(f"gen_reward_ui: wrote {len(outputs())} files")
-    return 0
+        print(f"gen_reward_ui: wrote {len(files)} files")
+    return rc
 
 
 if __name__ == "__main__":

@@ -8,6 +8,9 @@ with a light top edge and a dark bottom edge (SDL2_image's loader drops gradient
 import pathlib
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from gen_common import write_or_check  # noqa: E402
+
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
 
@@ -21,16 +24,6 @@ def card(fill, edge, shine):
                '<rect x="2" y="6" width="92" height="104" rx="16" fill="#000000" fill-opacity="0.35"/>'
                f'<rect x="2" y="2" width="92" height="104" rx="16" fill="{fill}" stroke="{edge}" stroke-width="3"/>'
                f'<rect x="8" y="6" width="80" height="20" rx="9" fill="{shine}" fill-opacity="0.25"/>\n')
-
-
-def chest(lid, body, band):
-    return svg(120, 120,
-               '<ellipse cx="60" cy="108" rx="46" ry="8" fill="#000000" fill-opacity="0.3"/>'
-               f'<rect x="14" y="52" width="92" height="54" rx="8" fill="{body}" stroke="#2a1400" stroke-width="3"/>'
-               f'<path d="M14 56 Q14 22 60 20 Q106 22 106 56 Z" fill="{lid}" stroke="#2a1400" stroke-width="3"/>'
-               f'<rect x="52" y="20" width="16" height="86" fill="{band}"/>'
-               '<rect x="50" y="52" width="20" height="20" rx="4" fill="#ffe680" stroke="#2a1400" stroke-width="2"/>'
-               '<rect x="22" y="58" width="76" height="6" rx="3" fill="#ffffff" fill-opacity="0.25"/>\n')
 
 
 FILES = {
@@ -65,30 +58,16 @@ FILES = {
                                   '<circle cx="24" cy="17" r="8" fill="#ffffff" fill-opacity="0.35"/>\n'),
     "UI/Settings/star.svg": svg(64, 64, '<path d="M32 4 L40 24 L61 24 L44 37 L50 58 L32 46 L14 58 L20 37 L3 24 L24 24 Z" '
                                 'fill="#ffd24a" stroke="#7a4a00" stroke-width="3" stroke-linejoin="round"/>\n'),
-    # the sign-in chests by chest row: "TreasureBox_UI/3_" + row
-    "TreasureBox_UI/3_3001.svg": chest("#8a5a2a", "#6b4020", "#c08040"),
-    "TreasureBox_UI/3_3002.svg": chest("#3f6fc0", "#2a4a90", "#a8c8ff"),
-    "TreasureBox_UI/3_3003.svg": chest("#b03a9a", "#7a2070", "#ffd24a"),
+    # the sign-in chests ("TreasureBox_UI/3_" + row) are the chest icons of gen_chest_icons.py
 }
 
 
 def main():
     check = "--check" in sys.argv[1:]
-    stale = []
-    for rel, text in FILES.items():
-        path = ROOT / rel
-        if check:
-            if not path.exists() or path.read_text(encoding="utf-8") != text:
-                stale.append(rel)
-            continue
-        path.parent.mkdir(parents=True, exist_ok=True)
-        path.write_text(text, encoding="utf-8")
-    if stale:
-        print("gen_signin_art: out of date: " + ", ".join(stale))
-        return 1
+    rc = write_or_check(FILES, str(ROOT), check, "gen_signin_art.py")
     if not check:
         print(f"gen_signin_art: wrote {len(FILES)} file(s)")
-    return 0
+    return rc
 
 
 if __name__ == "__main__":
