@@ -9,11 +9,14 @@
 
 #include "app/game.h"
 #include "combat/ChangePlanet.h"
+#include "core/GuideStep.h"
+#include "core/PrefKeys.h"
 #include "core/RSAEncryption.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/paths.h"
 #include "engine/ui/ui_system.h"
+#include "engine/prefs.h"
 #include "engine/world.h"
 
 namespace orbit_test {
@@ -34,8 +37,12 @@ protected:
         eng::log_capture(false);
         eng::log_clear_captured();
     }
-    // The loading scene with its first frame run: tables loaded, player state restored.
+    // The loading scene with its first frame run: tables loaded, player state restored. A fresh
+    // store starts with the tutorial finished, so tests of later systems see the game a player
+    // who finished it sees; tutorial tests set `fresh_tutorial`.
     void boot_loading_scene() {
+        if (!fresh_tutorial && eng::world().prefs().get_string(PrefKeys::guide).empty())
+            eng::world().prefs().set_string(PrefKeys::guide, std::to_string(guide::kFinished));
         ASSERT_TRUE(eng::world().load_scene_now("Loading"));
         eng::world().step_frame(1.0f / 55.0f);
     }
@@ -60,6 +67,7 @@ protected:
         w.step_frame(1.0f / 55.0f);
         return true;
     }
+    bool fresh_tutorial = false;
     void run_seconds(double s, double fps = 55.0) {
         int frames = int(s * fps + 0.5);
         for (int i = 0; i < frames; ++i) eng::world().step_frame(float(1.0 / fps));

@@ -35,10 +35,14 @@ inline RunResult shell(const std::string& cmd) {
 
 // The game headless on `data_dir` with `script`; `extra` are more options ("--seed 3 --debug").
 // Verbose, so the output holds every log line the tests look for.
-// `env` goes before the command ("ORBITSTRIKE_ASSETS=/tmp/x").
+// `env` goes before the command ("ORBITSTRIKE_ASSETS=/tmp/x"). A fresh data folder starts with
+// the tutorial finished unless `extra` asks for "--tutorial-fresh" (which only drops the flag).
 inline RunResult run_headless(const std::filesystem::path& work_dir, const std::filesystem::path& data_dir,
-                              const std::string& script, const std::string& extra = "", const std::string& env = "") {
+                              const std::string& script, std::string extra = "", const std::string& env = "") {
     std::filesystem::create_directories(data_dir);
+    const std::string fresh = "--tutorial-fresh";
+    if (auto at = extra.find(fresh); at != std::string::npos) extra.erase(at, fresh.size());
+    else extra += " --tutorial-done";
     std::filesystem::path script_file = work_dir / "script.txt";
     std::filesystem::path report = work_dir / "report.json";
     std::ofstream(script_file) << script;

@@ -24,6 +24,7 @@
 #include "progression/EventActionDataManage.h"
 #include "progression/GalaxyMapManage.h"
 #include "progression/ReadChestManage.h"
+#include "tables/ReadChestData.h"
 #include "services/sound.h"
 #include "tables/PlanentDataMaganer.h"
 #include "tables/ReadAirshipData.h"
@@ -320,6 +321,11 @@ void AirShipView::changeBloodNum(float amount, int source, const eng::vec3& poin
 
     if ((_as_type == FlightKind::Warship || _as_type == FlightKind::Transport) && chests) {
         int chest = row.GetRewardChestID();
+        // the tutorial's ship teaches the fragment chest: it always drops the one it may drop
+        if (Is_Guide)
+            if (auto* table = ReadChestData::_instance)
+                for (const auto& [id, weight] : row.ChestID)
+                    if (const auto* c = table->GetDataByID(id); c && c->Type == ChestKind::Fragment) chest = id;
         if (chest > 0) ReadChestManage::FlyIn(chests->AddCommonChest(chest), where);
     }
     if (_as_type == FlightKind::Warship) {

@@ -95,6 +95,8 @@ int run_app(int argc, char** argv) {
                  "debug script actions listed below; off by default");
     bool verbose = false;
     app.add_flag("--verbose", verbose, "every log line on stderr too (otherwise warnings and errors only; all go to log.txt)");
+    app.add_flag("--tutorial-done", o.tutorial_done,
+                 "a data folder without a tutorial step starts with the tutorial finished (runs about later systems)");
     app.add_option("--clock", o.clock, "headless runs: start the wall clock at this local \"YYYY-MM-DD HH:MM:SS\"");
     register_builtin_actions();
     app.footer(script_actions_help());

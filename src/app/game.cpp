@@ -1,5 +1,8 @@
 #include "app/game.h"
 
+#include "core/GuideStep.h"
+#include "core/PrefKeys.h"
+
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -8,7 +11,9 @@
 #include "app/content.h"
 #include "app/desktop.h"
 #include "combat/UnlockDFManager.h"
+#include "core/GuideStep.h"
 #include "core/PlayerDataManager.h"
+#include "core/PrefKeys.h"
 #include "core/diag/report.h"
 #include "core/settings.h"
 #include "engine/audio/audio.h"
@@ -339,6 +344,8 @@ int prepare_engine(const GameOptions& o) {
     // frames a second on a virtual clock; its commits survive a kill without waiting.
     prefs->open(eng::data_path("prefs.sqlite3"), o.headless ? eng::Prefs::Sync::Normal : eng::Prefs::Sync::Full);
     w.set_prefs(std::move(prefs));
+    if (o.tutorial_done && w.prefs().get_string(PrefKeys::guide).empty())
+        w.prefs().set_string(PrefKeys::guide, std::to_string(guide::kFinished));
     const uint64_t seed = o.seed ? *o.seed : uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     w.random.reseed(seed);
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;

@@ -29,6 +29,7 @@ struct GameOptions {
     std::string lang;          // overrides the system language
     bool debug = false;
     std::string clock;         // headless: the wall clock starts at this local "YYYY-MM-DD HH:MM:SS"
+    bool tutorial_done = false; // a data folder without a tutorial step starts with it finished
     int width = 540, height = 960;
     bool size_given = false;   // --size: the window's remembered size is not used
     std::string exe_path;

@@ -398,6 +398,7 @@ int run_child(const Run& r, const SimOptions& so, const std::string& exe, const 
     o.seed = r.seed;
     o.report_file = (r.dir / "report.json").string();
     o.lang = "en";
+    o.tutorial_done = true; // the balance is of the game after the tutorial
     Player player(r.strategy == "idle", r.seed, so.hours, r.dir);
     int fd = r.progress_fd;
     o.before_step = [&player, fd](GameSession& s) { player.step(s, fd); };

@@ -381,10 +381,11 @@ void Missise::SetData() {
 void Missise::OnButton() {
     UIManagerData::ButtonAnimation(button.get());
     SetData();
+    // the tap is the tutorial's event whether or not the pop-up opens
+    guide::report(23);
     auto* detail = PopUp::_instance;
     if (!detail) return;
     detail->Open({data.key, data.level, data.price});
-    guide::report(23);
 }
 
 // ================================================================ the window

@@ -181,9 +181,11 @@ layout(location = 2) in vec4 a_color;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
+out vec2 v_screen;
 void main() {
     v_uv = a_uv;
     v_color = a_color;
+    v_screen = vec2(a_pos.x / u_screen.x, 1.0 - a_pos.y / u_screen.y);
     gl_Position = vec4(a_pos.x / u_screen.x * 2.0 - 1.0, 1.0 - a_pos.y / u_screen.y * 2.0, 0.0, 1.0);
 }
 )";
@@ -191,10 +193,28 @@ void main() {
 const char* const kQuadFs = R"(#version 330 core
 in vec2 v_uv;
 in vec4 v_color;
+in vec2 v_screen;
 uniform sampler2D u_tex;
+uniform int u_cut;      // 0 none, 1 rectangle, 2 circle
+uniform vec4 u_cut_v;   // rectangle: u v uscale vscale; circle: u v radius
+uniform vec2 u_screen;
 out vec4 o_color;
 void main() {
     vec4 c = texture(u_tex, v_uv) * v_color;
+    if (u_cut != 0) {
+        vec2 d = v_screen - u_cut_v.xy;
+        float px = 1.5 / u_screen.y; // a soft edge of about a pixel and a half
+        float open;
+        if (u_cut == 1) {
+            vec2 half_size = (vec2(1.0) - u_cut_v.zw) * 0.5;
+            vec2 out_by = abs(d) - half_size;
+            open = 1.0 - smoothstep(-px, px, max(out_by.x, out_by.y * u_screen.y / u_screen.x));
+        } else {
+            float r = length(vec2(d.x * u_screen.x / u_screen.y, d.y));
+            open = 1.0 - smoothstep(u_cut_v.z - 4.0 * px, u_cut_v.z, r);
+        }
+        c.a *= 1.0 - open;
+    }
     o_color = vec4(c.rgb * c.a, c.a);
 }
 )";
@@ -352,7 +372,7 @@ struct GlRenderer::Impl {
     MeshUniforms mus[8] = {};
     GLuint mesh_prog = 0; // the full one, once built
     bool ensure_mesh_variant(int v);
-    GLint qu_screen = -1, qu_tex = -1;
+    GLint qu_screen = -1, qu_tex = -1, qu_cut = -1, qu_cut_v = -1;
 
     GLuint quad_vao = 0, quad_vbo = 0, quad_ibo = 0;
     size_t quad_ibo_quads = 0;
@@ -456,6 +476,8 @@ bool GlRenderer::Impl::init(int msaa) {
     }
     qu_screen = glGetUniformLocation(quad_prog, "u_screen");
     qu_tex = glGetUniformLocation(quad_prog, "u_tex");
+    qu_cut = glGetUniformLocation(quad_prog, "u_cut");
+    qu_cut_v = glGetUniformLocation(quad_prog, "u_cut_v");
     glUseProgram(quad_prog);
     glUniform1i(qu_tex, 0);
     glGenVertexArrays(1, &quad_vao);
@@ -885,6 +907,8 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         Blend blend;
         glm::ivec4 scissor; // drawable pixels, z <= 0: none
         size_t first, count;
+        Cutout cut = Cutout::None;
+        glm::vec4 cut_values{0.0f};
     };
     std::vector<Batch> batches;
     quad_verts.clear();
@@ -962,12 +986,13 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
         push_quad(q.pos, q.size, q.uv, q.color, q.rotation, q.skew);
         if (!batches.empty()) {
             Batch& b = batches.back();
-            if (b.tex == tex && b.blend == q.blend && b.scissor == sc && b.first + b.count == index) {
+            if (b.tex == tex && b.blend == q.blend && b.scissor == sc && b.first + b.count == index &&
+                b.cut == q.cutout && b.cut_values == q.cutout_values) {
                 ++b.count;
                 continue;
             }
         }
-        batches.push_back({tex, q.blend, sc, index, 1});
+        batches.push_back({tex, q.blend, sc, index, 1, q.cutout, q.cutout_values});
     }
     size_t total = quad_verts.size() / 4;
     if (total == 0) return;
@@ -1010,7 +1035,14 @@ void GlRenderer::Impl::draw_quads(int width, int height, const ImagePtr& backgro
     glDisable(GL_SCISSOR_TEST);
     GLuint bound = 0;
     bool scissor_on = false;
+    Cutout cut_set = Cutout::None;
+    glUniform1i(qu_cut, 0);
     for (const Batch& b : batches) {
+        if (b.cut != Cutout::None || cut_set != Cutout::None) {
+            glUniform1i(qu_cut, static_cast<int>(b.cut));
+            glUniform4f(qu_cut_v, b.cut_values.x, b.cut_values.y, b.cut_values.z, b.cut_values.w);
+            cut_set = b.cut;
+        }
         if (b.tex != bound) {
             glBindTexture(GL_TEXTURE_2D, b.tex);
             bound = b.tex;
@@ -1094,6 +1126,7 @@ void GlRenderer::Impl::mark_draws(const FrameDraw& f, const glm::mat4& viewproj)
     for (const QuadDraw& q : f.overlay) {
         Hasher h;
         h(q.pos)(q.size)(q.uv)(q.color)(q.rotation)(q.skew)(q.blend)(q.clip)(texture_stamp(q.texture));
+        h(q.cutout)(q.cutout_values);
         glm::vec2 mid = q.pos + q.size * 0.5f;
         glm::vec2 half = quad_half_extent(q);
         glm::vec2 lo = mid - half, hi = mid + half;

@@ -71,6 +71,8 @@ struct MeshDraw {
     bool double_sided = false;    // no back-face culling (flat cards, open shapes)
 };
 
+enum class Cutout : uint8_t { None, Rect, Circle };
+
 // Screen-space textured quad in window pixels, origin top-left.
 struct QuadDraw {
     glm::vec2 pos{0.0f};  // top-left corner before rotation
@@ -85,6 +87,11 @@ struct QuadDraw {
     Blend blend = Blend::Alpha;
     // Clip rectangle in window pixels (x, y, w, h); w <= 0 means none.
     glm::vec4 clip{0.0f, 0.0f, 0.0f, 0.0f};
+    // A see-through hole in the quad (spotlight masks), in shares of the window with v from the
+    // bottom: rectangle = centre u v and 1 - width, 1 - height; circle = centre u v and the
+    // radius as a share of the window's height.
+    Cutout cutout = Cutout::None;
+    glm::vec4 cutout_values{0.0f};
 };
 
 // The quad that maps a picture's top-left, top-right and bottom-left corners (uv.x uv.y,

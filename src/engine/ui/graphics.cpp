@@ -291,6 +291,35 @@ void SceneView::emit(const DrawContext& ctx, std::vector<QuadDraw>&) {
     world().request_inset(cam, vec4(lo, hi - lo));
 }
 
+// ---------------------------------------------------------------- cut-out
+
+void CutoutImage::set_float(const std::string& name, float v) {
+    if (name == "_U") U = v;
+    else if (name == "_V") V = v;
+    else if (name == "_Uscale") Uscale = v;
+    else if (name == "_Vscale") Vscale = v;
+    else if (name == "_scale") scale = v;
+}
+
+float CutoutImage::get_float(const std::string& name) const {
+    if (name == "_U") return U;
+    if (name == "_V") return V;
+    if (name == "_Uscale") return Uscale;
+    if (name == "_Vscale") return Vscale;
+    if (name == "_scale") return scale;
+    return 0.0f;
+}
+
+void CutoutImage::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
+    size_t first = out.size();
+    Image::emit(ctx, out);
+    bool circle = shape == "circle";
+    for (size_t i = first; i < out.size(); ++i) {
+        out[i].cutout = circle ? Cutout::Circle : Cutout::Rect;
+        out[i].cutout_values = circle ? vec4(U, V, scale, 0.0f) : vec4(U, V, Uscale, Vscale);
+    }
+}
+
 // ---------------------------------------------------------------- registration
 
 static TypeBuilder<SceneView> reg_scene_view("SceneView", [](auto& t) {
@@ -308,6 +337,18 @@ static TypeBuilder<Image> reg_image("Image", [](auto& t) {
         .field("preserve_aspect", &Image::preserve_aspect)
         .field("slice", &Image::slice)
         .field("slice_scale", &Image::slice_scale);
+});
+
+static TypeBuilder<CutoutImage> reg_cutout("CutoutImage", [](auto& t) {
+    t.field("sprite", &CutoutImage::sprite)
+        .field("color", &CutoutImage::color)
+        .field("raycast_target", &CutoutImage::raycast_target)
+        .field("shape", &CutoutImage::shape)
+        .field("_U", &CutoutImage::U)
+        .field("_V", &CutoutImage::V)
+        .field("_Uscale", &CutoutImage::Uscale)
+        .field("_Vscale", &CutoutImage::Vscale)
+        .field("_scale", &CutoutImage::scale);
 });
 
 static TypeBuilder<Text> reg_text("Text", [](auto& t) {

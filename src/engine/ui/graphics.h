@@ -73,6 +73,20 @@ private:
     ImagePtr code_image_;
 };
 
+// An image with a see-through hole cut by the quad shader (spotlight masks): `shape` "rect" or
+// "circle", set like a material's floats. "_U", "_V": the hole's centre as shares of the window,
+// v from the bottom; "_Uscale", "_Vscale": one minus the rectangle's width and height as
+// shares; "_scale": the circle's radius as a share of the window's height.
+class CutoutImage : public Image {
+public:
+    std::string shape = "rect";
+    float U = 0.5f, V = 0.5f, Uscale = 1.0f, Vscale = 1.0f, scale = 0.0f;
+
+    void set_float(const std::string& name, float v);
+    float get_float(const std::string& name) const;
+    void emit(const DrawContext& ctx, std::vector<QuadDraw>& out) override;
+};
+
 class Text : public Graphic {
 public:
     Text() { raycast_target = false; }
