@@ -147,7 +147,7 @@ void BoxPlaneList::awake() {
     BoxList::OpenPopUp.connect(*this, [this](const ChestData& c, eng::Node*& panel) {
         if (panel || PanelFor(c) != this) return;
         Show(c.OnceID);
-        if (showing()) panel = Plane.get();
+        if (chest()) panel = Plane.get(); // its window opens with the stack's next step
     });
     // a chest that runs out (or is opened elsewhere) while shown takes its pop-up with it
     ReadChestManage::chest_removed.connect(*this, [this](int64_t id) {

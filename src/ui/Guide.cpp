@@ -26,8 +26,12 @@
 #include "tables/ReadTextConfig.h"
 #include "tables/text_ids.h"
 #include "ui/AutomaticMissile.h"
+#include "ui/BoxList.h"
+#include "ui/BoxPlaneList.h"
 #include "ui/MainWindow_UI.h"
 #include "ui/NPCLayer.h"
+#include "ui/OpenBox.h"
+#include "ui/PopUp.h"
 #include "ui/SkillsLayer.h"
 #include "ui/SuccessScreen.h"
 #include "ui/UIManagerData.h"
@@ -87,6 +91,9 @@ constexpr float kRefW = 720.0f, kRefH = 1280.0f;
 
 std::string ui_text(const char* id) { return ReadTextConfig::Text(text_ids::kTableUI, id); }
 int step_now() { return guide::step(); }
+eng::Node* chest_icon(int64_t once_id) {
+    return MainWindow_UI::_MainWindow_UI ? MainWindow_UI::_MainWindow_UI->BoxIcon(once_id) : nullptr;
+}
 eng::ui::Button* button_of(eng::Node* n) { return n ? n->get_component<eng::ui::Button>() : nullptr; }
 eng::ui::RectTransform* rect_of(eng::Node* n) { return n ? n->get_component<eng::ui::RectTransform>() : nullptr; }
 
@@ -720,6 +727,11 @@ void Guide::AirshipCome(eng::Node* obj) {
 void Guide::GetMissileBox() {
     if (step_now() != 10 || !guide_ship_out) return;
     guide_ship_out = false;
+    // the chest bar may tell of the chest before the chest manager's own notice reaches here
+    if (!guide_chest)
+        if (auto* m = ReadChestManage::_instance)
+            for (const auto& c : m->GetALlChestData())
+                if (c.chest_type == ChestKind::Fragment) guide_chest = c.OnceID;
     SetStep(13);
     stepAirshpComming = 0;
     SetStartActive(2);
@@ -728,10 +740,10 @@ void Guide::GetMissileBox() {
     if (guide_chest) start_routine(WaitForChestIcon(guide_chest), "GuideChestIcon");
 }
 
-// The chest row has no fly-in signal of its own: the icon has arrived once it stands full size.
+// The chest bar has no fly-in signal of its own: the icon has arrived once it stands full size.
 eng::Routine Guide::WaitForChestIcon(int64_t once_id) {
     for (int tries = 0; tries < 600; ++tries) {
-        eng::Node* icon = eng::world().find("Chest_" + std::to_string(once_id));
+        eng::Node* icon = chest_icon(once_id);
         if (icon && icon->active_in_hierarchy() && icon->local_scale().x >= 0.999f && icon->local_scale().x <= 1.001f) {
             eng::vec4 r = pixel_rect(icon);
             StartGuide(16, nullptr, eng::vec3(r.x + r.z * 0.5f, r.y + r.w * 0.5f, 0.0f));
@@ -743,20 +755,31 @@ eng::Routine Guide::WaitForChestIcon(int64_t once_id) {
 
 void Guide::HandInBoxList(eng::vec3 pos) {
     if (step_now() != 13) return;
+    eng::Node* icon = guide_chest ? chest_icon(guide_chest) : nullptr;
+    // the icon's own place wins over the one the notice brought (the bar names its parent);
+    // an icon still on its way is pointed at once it stands (WaitForChestIcon)
+    if (icon && !icon->active_in_hierarchy()) return;
+    if (icon) {
+        eng::vec4 r = pixel_rect(icon);
+        pos = eng::vec3(r.x + r.z * 0.5f, r.y + r.w * 0.5f, 0.0f);
+    }
     auto& prefs = eng::world().prefs();
     prefs.set_string("TwoPosX", std::to_string(pos.x));
     prefs.set_string("TwoPosY", std::to_string(pos.y));
-    eng::Node* icon = guide_chest ? eng::world().find("Chest_" + std::to_string(guide_chest)) : nullptr;
     PointHandAt(eng::vec2(pos.x, pos.y), eng::vec2(120.0f, 0.0f), 4);
     step13 = 0;
     CompulsoryGuidanceLayer(true, icon);
     target_node_ = {};
     hand_node_ = {};
     if (auto* b = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>()) {
-        // the row's icons are not buttons yet: the hole takes the press for it
+        // the hole takes the press and hands it to the icon, which opens the chest's pop-up
+        // and tells of it (17)
         b->SetHole(eng::vec2(pos.x, pos.y), eng::vec2(100.0f, 100.0f));
         b->on_hole = [this] {
-            if (step_now() == 13) StartGuide(17);
+            if (step_now() != 13) return;
+            eng::Node* at = guide_chest ? chest_icon(guide_chest) : nullptr;
+            if (auto* box = at ? at->get_component<BoxList>() : nullptr) box->OpenBox();
+            else StartGuide(17);
         };
         b->SetHoleButton(true);
     }
@@ -767,13 +790,28 @@ void Guide::HandInBoxList(eng::vec3 pos) {
 void Guide::OnBoxList() {
     if (step_now() != 13) return;
     GuideMask(3, nullptr, 0.0f);
-    // No chest pop-up in this build: the step's free opening is done here, as its button would.
     auto* m = ReadChestManage::_instance;
-    if (m && guide_chest)
-        if (ChestData* c = m->GetChestData(guide_chest)) {
-            c->ReceiveAwards(1.0f);
-            m->DeleteChest(guide_chest);
-        }
+    ChestData* c = m && guide_chest ? m->GetChestData(guide_chest) : nullptr;
+    BoxPlaneList* popup = c ? BoxPlaneList::PanelFor(*c) : nullptr;
+    if (popup && popup->showing()) {
+        // the lesson's chest opens free: its pop-up shows the free button, and the hand
+        // points at it; its press goes on to the cards (events 18, then 19 when they close)
+        c->target_time.clear();
+        m->SaveData();
+        popup->Show(c->OnceID);
+        after(0.05, [this, popup] {
+            eng::Node* free = popup->CarFree.get();
+            PointHand(free, eng::vec2(120.0f, 0.0f), 2);
+            CompulsoryGuidanceLayer(true, free);
+            if (auto* b = CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>()) b->on_hole = nullptr;
+        });
+        return;
+    }
+    // no pop-up for it: the step's free opening is done here, as its button would
+    if (c) {
+        c->ReceiveAwards(1.0f);
+        m->DeleteChest(guide_chest);
+    }
     StartGuide(18);
     StartGuide(19);
 }
@@ -785,10 +823,20 @@ void Guide::OnOpenBox() {
     CompulsoryGuidanceLayer(false, nullptr);
     if (auto* b = CompulsoryGuidance_.get() ? CompulsoryGuidance_.get()->get_component<CompulsoryGuidance>() : nullptr)
         b->on_hole = nullptr;
+    // the cards come one tap at a time on the opening screen's button, and the last tap closes it
+    after(0.1, [this] {
+        auto* screen = OpenBox::_instance;
+        if (step_now() != 15 || !screen || !screen->is_open()) return;
+        PointHand(screen->bt_open.get(), eng::vec2(120.0f, 0.0f), 2);
+        CompulsoryGuidanceLayer(true, screen->bt_open.get());
+    });
 }
 
 void Guide::QuiteOpenBox() {
     if (step_now() != 15) return;
+    CompulsoryGuidanceLayer(false, nullptr);
+    ui_elements::set_active(guideHand_1, false);
+    hand_node_ = {};
     SetAllButtonFalse();
     ShowTipsLayer(6);
 }
@@ -840,8 +888,6 @@ void Guide::OnUpGradeMissile(eng::Node* obj) {
 void Guide::OnMissileButton() {
     if (step_now() != 15 || setpMissile != 2) return;
     setpMissile = 3;
-    // No missile pop-up in this build: its action, unlocking the missile with the fragments
-    // just won, is done here, and the pop-up counts as closed.
     auto* u = UnlockDFManager::_instance;
     auto* table = ReadDFData::_instance;
     auto* cell_owned = u && !missile_key.empty() ? u->GetDFData(missile_key) : nullptr;
@@ -849,12 +895,26 @@ void Guide::OnMissileButton() {
     if (u && !missile_key.empty())
         for (const auto& cell : u->dFJsonDataStructs)
             if (cell.Key == missile_key) held = cell.Piece;
-    if (u && table && !missile_key.empty() && !cell_owned)
-        if (const auto* row = table->GetData(missile_key, 1); row && held >= row->Piece) {
-            u->AddDFFragment(missile_key, -row->Piece);
-            u->UpDFLevel(missile_key);
-            if (auto* s = SkillsLayer::_instence) s->SetData();
-        }
+    const auto* row = table && !missile_key.empty() ? table->GetData(missile_key, 1) : nullptr;
+    const bool can_unlock = u && row && !cell_owned && held >= row->Piece;
+    if (auto* detail = PopUp::_instance; detail && detail->is_open()) {
+        // the cell opened the missile's pop-up: the hand shows its unlock (24), then its
+        // close (25); fragments that do not reach skip straight to the close
+        if (!can_unlock) StartGuide(24);
+        after(0.05, [this, detail, can_unlock] {
+            eng::Node* b = can_unlock ? detail->button_1.get() : detail->close.get();
+            PointHand(b, eng::vec2(100.0f, 0.0f), 2);
+            CompulsoryGuidanceLayer(true, b);
+        });
+        return;
+    }
+    // no pop-up for it: its action, unlocking the missile with the fragments just won, is
+    // done here, and the pop-up counts as closed
+    if (can_unlock) {
+        u->AddDFFragment(missile_key, -row->Piece);
+        u->UpDFLevel(missile_key);
+        if (auto* s = SkillsLayer::_instence) s->SetData();
+    }
     StartGuide(24);
     StartGuide(25);
 }
@@ -863,6 +923,12 @@ void Guide::OnUpGradeMissile2() {
     if (step_now() != 15 || setpMissile != 3) return;
     setpMissile = 4;
     SetStep(17);
+    // bought in the missile's pop-up: the hand moves to its close
+    if (auto* detail = PopUp::_instance; detail && detail->is_open())
+        after(0.05, [this, detail] {
+            PointHand(detail->close.get(), eng::vec2(-100.0f, -10.0f), 4);
+            CompulsoryGuidanceLayer(true, detail->close.get());
+        });
 }
 
 void Guide::HandInClose() {

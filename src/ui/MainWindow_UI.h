@@ -99,6 +99,11 @@ public:
     void InitBoxList();
     eng::Node* CloneBox(const ChestData& chest, bool is_Init);
     void RemoveBoxObj(int64_t OnceID, bool is_RemoveData);
+    // The chest bar's icon of a held chest; null when it has none (yet).
+    eng::Node* BoxIcon(int64_t once_id) {
+        DataStruct::BoxStrut* b = FindBox(once_id);
+        return b ? b->Clone_Obj.get() : nullptr;
+    }
     // Where the count-th chest sits (below the first slot, 85 units apart); from the tenth on,
     // 765 units below it unless is_openlimit.
     eng::vec2 CalculationTarget(int count, bool is_openlimit) const;

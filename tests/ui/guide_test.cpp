@@ -14,6 +14,7 @@
 #include "game_fixture.h"
 #include "progression/ReadChestManage.h"
 #include "ui/Guide.h"
+#include "ui/MainWindow_UI.h"
 #include "ui/NPCLayer.h"
 #include "ui/Typer.h"
 #include "ui/elements.h"
@@ -102,7 +103,7 @@ TEST_F(Tutorial, ARestartAtTheChestStepPointsAtTheFragmentChestAgain) {
     EXPECT_FALSE(g().hand_target_set) << "not before half a second";
     run_seconds(1.0);
     ASSERT_TRUE(g().hand_target_set);
-    eng::Node* icon = eng::world().find("Chest_" + std::to_string(id));
+    eng::Node* icon = MainWindow_UI::_MainWindow_UI->BoxIcon(id);
     ASSERT_NE(icon, nullptr);
     eng::vec4 r = icon->get_component<eng::ui::RectTransform>()->pixel_rect();
     EXPECT_NEAR(g().hand_target_px.x, r.x + r.z * 0.5f, 1.0f);

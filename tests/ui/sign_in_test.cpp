@@ -2,6 +2,8 @@
 // a row as whole headless runs with their own wall clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "combat/PlanetCycle.h"
@@ -18,9 +20,11 @@
 #include "tables/LoadLogInRewardData.h"
 #include "tables/ReadDFData.h"
 #include "tables/ReadTextConfig.h"
+#include "ui/MainWindow_UI.h"
 #include "ui/PopUp.h"
 #include "ui/SettingPopUp.h"
 #include "ui/SevenDayLayer.h"
+#include "ui/SkillsLayer.h"
 #include "ui/elements.h"
 
 namespace {
@@ -214,6 +218,25 @@ TEST_F(SignInScene, MissileDetailAtTopLevelAndShortOfFragments) {
     std::string why;
     EXPECT_FALSE(PopUp::BuyLevel("1002", &why));
     EXPECT_FALSE(why.empty());
+}
+
+// A missile cell of the upgrade screen opens the detail over that screen, where it can be
+// pressed (drawn beneath it, the detail took every press and showed nothing).
+TEST_F(SignInScene, MissileDetailOpensOverTheUpgradeScreen) {
+    boot();
+    ASSERT_NE(SkillsLayer::_instence, nullptr);
+    SkillsLayer::_instence->Open();
+    SkillsLayer::_instence->switchLayer(3); // the missiles
+    run_seconds(0.5);
+    auto open = MainWindow_UI::_MainWindow_UI->OpenWindows();
+    ASSERT_NE(std::find(open.begin(), open.end(), "sp_skillLayer"), open.end());
+    auto* pop = PopUp::_instance;
+    ASSERT_NE(pop, nullptr);
+    pop->Open({"1001", 1, 0});
+    run_seconds(0.5);
+    ASSERT_TRUE(pop->is_open());
+    eng::ui::PressCheck c = eng::ui::system().check_press(*pop->close);
+    EXPECT_TRUE(c.ok()) << c.why;
 }
 
 TEST_F(SignInScene, RatingPromptNeverAfterTheChoice) {
