@@ -351,6 +351,8 @@ int prepare_engine(const GameOptions& o) {
     w.device().language = o.lang.empty() ? eng::Device::language_from_locale() : o.lang;
     w.device().urls_enabled = !o.headless;
     w.audio().use_driver(o.headless ? "dummy" : "");
+    // nobody hears a headless run: its clips are decoded small (lengths and counts stay exact)
+    if (o.headless) w.audio().use_format(11025, 1);
     services::install_sound(services::make_mixer_sound());
     services::install_analytics(services::make_file_analytics(eng::data_path("analytics.jsonl")));
     services::install_attribution(services::make_file_attribution(eng::data_path("install.json")));

@@ -72,7 +72,7 @@ bool Audio::try_open(const std::string& driver, std::string* why) {
         return false;
     }
     Mix_Init(MIX_INIT_OGG); // WAV needs nothing; without Vorbis only OGG clips fail, each logged
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    if (Mix_OpenAudioDevice(want_frequency_, AUDIO_S16SYS, want_channels_, 1024, nullptr, 0) != 0) {
         *why = Mix_GetError();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -57,6 +57,12 @@ public:
     // The SDL audio driver to open ("dummy" for headless runs); empty: SDL's own choice, which
     // honours SDL_AUDIODRIVER. Takes effect at the first sound.
     void use_driver(std::string driver) { driver_ = std::move(driver); }
+    // The mixer's rate and channels; clips are decoded to it, so a run nobody hears (the dummy
+    // driver of headless runs) keeps them small at a low rate.
+    void use_format(int frequency, int channels) {
+        want_frequency_ = frequency;
+        want_channels_ = channels;
+    }
     // Opens the device if that has not been tried yet. False: no mixer, every play is silent.
     bool open();
     bool is_open() const { return state_ == State::Open; }
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<Notes> notes_;
     std::vector<std::pair<int, uint64_t>> drained_;
     int frequency_ = 0, channels_ = 0, sample_bytes_ = 0;
+    int want_frequency_ = 44100, want_channels_ = 2;
 };
 
 } // namespace eng
