@@ -129,6 +129,15 @@ public:
                 run(s, "key", {"escape"});
             if (SuccessScreen::_instance && SuccessScreen::_instance->next_button_shown() && move_on_at_ < 0)
                 move_on_at_ = t + pick(1.0, 3.0); // reads the screen first
+            // a pop-up over the success screen (a fallen planet's keepsake chest) hides its
+            // next button: after a few seconds the player closes what is in front
+            bool waiting = success_open && !SuccessScreen::_instance->next_button_shown();
+            if (!waiting) stuck_since_ = -1;
+            else if (stuck_since_ < 0) stuck_since_ = t;
+            else if (t - stuck_since_ > 4.0) {
+                run(s, "key", {"escape"});
+                stuck_since_ = -1;
+            }
             // left on a fallen planet all the same (the screen closed under a pop-up): the main
             // window's next-planet button
             auto* cycle = PlanetCycle::_instance;
@@ -351,6 +360,7 @@ private:
     double session_end_ = 300.0, away_total_ = 0.0;
     double next_sample_ = 0, next_offer_check_ = 0, next_shop_ = 0, next_skill_ = 0, next_ship_ = 0, next_tap_ = 0;
     double busy_until_ = 0, move_on_at_ = -1;
+    double stuck_since_ = -1; // the success screen up without its next button since
     double won_ = 0, people_ = 0, offline_ = 0;
     double last_wall_ = 0, last_game_ = 0, last_people_ = 0, last_planet_ = 0, last_airship_ = 0, last_offline_ = 0;
     int purchases_ = 0, last_pct_ = -1;
