@@ -191,7 +191,7 @@ def wheel_screen():
                    f'<c type="Image" sprite="UI/Hud/panel" color="0.1 0.1 0.3 0.9" slice="22 22 22 22" slice_scale="0.8" raycast_target="false"/>'
                    + image_node("Icon", "90 90", "0 70", f"UI/Wheel/boost_{i + 1}")
                    + text_node("Name", "196 40", "0 8", 26, GOLD, "0.3 0.12 0 0.9", wrap=False)
-                   + text_node("Describe", "190 70", "0 -44", 19, PALE, "0 0 0.1 0.8")
+                   + text_node("Describe", "190 62", "0 -40", 19, PALE, "0 0 0.1 0.8")
                    + button("Go", "160 56", "0 -100", "UI/Main/btn_purple", label=False, icon="UI/Reward/video").replace('size="52 52" pos="40 4"', 'size="44 44" pos="80 4"')
                    + "</node>")
     sectors = ""

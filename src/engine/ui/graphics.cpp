@@ -210,6 +210,23 @@ const TextLayout& Text::layout_for(float px, float wrap_px) {
     return k.layout;
 }
 
+float Text::fitted_px(float px, float wrap_px, vec2 avail_px) {
+    Fit& f = fit_;
+    if (f.text == text && f.px == px && f.wrap == wrap_px && f.avail == avail_px) return f.fitted;
+    auto fits = [&](float size) {
+        vec2 ink = layout_for(size, wrap_px).size;
+        return wrap_px > 0.0f ? (avail_px.y <= 0.0f || ink.y <= avail_px.y + 0.5f) : ink.x <= avail_px.x + 0.5f;
+    };
+    float size = px;
+    for (int i = 0; i < 6 && !fits(size); ++i) size = std::max(px * 0.6f, size * 0.92f);
+    f.text = text;
+    f.px = px;
+    f.wrap = wrap_px;
+    f.avail = avail_px;
+    f.fitted = size;
+    return size;
+}
+
 vec2 Text::preferred_size() {
     Canvas* cv = canvas_of(&node());
     float s = cv ? cv->scale_factor() : 1.0f;
@@ -233,7 +250,8 @@ void Text::emit(const DrawContext& ctx, std::vector<QuadDraw>& out) {
     const float scale = sx / cs; // extra scale from the nodes (bounces, pops)
     const vec2 rsize = ctx.rect.size();
     const float wrap_px = (wrap && rsize.x > 0) ? rsize.x * cs : 0.0f;
-    const TextLayout& l = layout_for(font_size * cs, wrap_px);
+    const float px = rsize.x > 0.0f ? fitted_px(font_size * cs, wrap_px, rsize * cs) : font_size * cs;
+    const TextLayout& l = layout_for(px, wrap_px);
     if (l.empty()) return;
     // box corners in pixels (texts are drawn upright)
     vec2 top_left = m.apply(vec2(ctx.rect.min.x, ctx.rect.max.y));

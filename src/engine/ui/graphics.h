@@ -109,6 +109,16 @@ public:
 
 private:
     const TextLayout& layout_for(float px, float wrap_px);
+    // A text that would run past its rect (a line that does not wrap: its width; wrapped
+    // lines: their height) is set smaller, down to 60 %: a caption longer in one language than
+    // in another stays inside its button or box.
+    float fitted_px(float px, float wrap_px, vec2 avail_px);
+    struct Fit {
+        std::string text;
+        float px = -1.0f, wrap = -1.0f, fitted = -1.0f;
+        vec2 avail{-1.0f};
+    };
+    Fit fit_;
     struct Cache {
         std::string text;
         float px = -1.0f, wrap = -1.0f;

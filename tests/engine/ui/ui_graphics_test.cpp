@@ -129,6 +129,39 @@ TEST_F(EngineUiText, WrapsAtTheRectWidthAndScalesWithTheCanvas) {
     EXPECT_EQ(t->preferred_size().y, wrapped.y);
 }
 
+// A caption a little too long for its rect is set smaller to stay inside it, in both ways of
+// laying out; one far too long stops shrinking at 60 % and runs over.
+TEST_F(EngineUiText, TextTooBigForItsRectIsSetSmallerDownToAFloor) {
+    scene(R"(<node name="C"><c type="Canvas" scale_mode="constant" scale_factor="1"/>
+               <node name="T"><c type="RectTransform" size="400 100"/><c type="Text" font_size="30" align="1" wrap="false"/></node></node>)");
+    auto* t = comp<eng::ui::Text>("C/T");
+    auto* r = comp<eng::ui::RectTransform>("C/T");
+    t->set_text("Double the gold");
+    float natural = bounds(draw().overlay).z;
+    struct Case {
+        bool wrap;
+        eng::vec2 size;
+        bool inside; // the ink within the rect
+    };
+    const Case cases[] = {
+        {false, {natural * 0.8f, 100}, true},  // shrinks to fit the width
+        {false, {natural * 0.4f, 100}, false}, // would need 40 %: stops at 60 %
+        {true, {natural * 0.6f, 40}, true},    // two lines, set smaller to fit the height
+    };
+    for (const Case& c : cases) {
+        t->wrap = c.wrap;
+        r->set_size(c.size);
+        eng::vec4 b = bounds(draw().overlay);
+        bool inside = b.z <= c.size.x + 2.0f && b.w <= c.size.y + 2.0f;
+        EXPECT_EQ(inside, c.inside) << c.wrap << " " << c.size.x << "x" << c.size.y << ": ink " << b.z << "x" << b.w;
+        if (!c.wrap && !c.inside) EXPECT_NEAR(b.z, natural * 0.6f, natural * 0.08f);
+    }
+    // room enough: the set size stays
+    t->wrap = false;
+    r->set_size({natural * 2.0f, 100});
+    EXPECT_NEAR(bounds(draw().overlay).z, natural, 1.0f);
+}
+
 TEST_F(EngineUiText, RichColourAndAlphaReachTheQuads) {
     scene(R"(<node name="C"><c type="Canvas"/>
                <node name="T"><c type="RectTransform" size="400 100"/><c type="Text" color="1 1 1 0.5" wrap="false"/></node></node>)");
