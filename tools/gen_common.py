@@ -26,6 +26,15 @@ def write_or_check(outputs, root, check, tool):
     return 1 if stale else 0
 
 
+def generate(outputs, root, tool):
+    """A generator's whole run: --check compares, otherwise writes and says how many files."""
+    check = "--check" in sys.argv[1:]
+    rc = write_or_check(outputs, root, check, tool)
+    if not check:
+        print(f"{os.path.splitext(tool)[0]}: wrote {len(outputs)} file(s)")
+    return rc
+
+
 def f(v):
     """A number for scene data: 3 decimals at most, no trailing zeros."""
     return f"{round(v, 3):g}"

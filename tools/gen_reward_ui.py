@@ -9,7 +9,7 @@ import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
-from gen_common import write_or_check  # noqa: E402
+from gen_common import generate  # noqa: E402
 
 ROOT = Path(__file__).resolve().parent.parent
 REWARD = ROOT / "assets/UI/Reward"
@@ -317,11 +317,7 @@ def outputs():
 
 def main():
     files = {str(path.relative_to(ROOT)): content for path, content in outputs().items()}
-    check = "--check" in sys.argv
-    rc = write_or_check(files, str(ROOT), check, "gen_reward_ui.py")
-    if not check:
-        print(f"gen_reward_ui: wrote {len(files)} files")
-    return rc
+    return generate(files, str(ROOT), "gen_reward_ui.py")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,7 @@ import pathlib
 import sys
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
-from gen_common import write_or_check  # noqa: E402
+from gen_common import generate  # noqa: E402
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent / "assets"
 
@@ -63,11 +63,7 @@ FILES = {
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    rc = write_or_check(FILES, str(ROOT), check, "gen_signin_art.py")
-    if not check:
-        print(f"gen_signin_art: wrote {len(FILES)} file(s)")
-    return rc
+    return generate(FILES, str(ROOT), "gen_signin_art.py")
 
 
 if __name__ == "__main__":
