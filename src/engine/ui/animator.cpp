@@ -273,6 +273,11 @@ bool Animator::has_state(std::string_view state, int layer) const {
 }
 
 bool Animator::play(std::string_view state, int layer, float normalized_time) {
+    // asked before its first activation (a hidden hint): the controller is read now
+    if (!ctrl_ && !controller.empty()) {
+        ctrl_ = AnimController::load(controller);
+        reset_layers();
+    }
     const AnimState* st = nullptr;
     int index = layer;
     if (ctrl_)

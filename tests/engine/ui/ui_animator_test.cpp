@@ -122,6 +122,23 @@ TEST_F(EngineUiAnimator, UnknownStateIsRefusedAndLogged) {
     EXPECT_EQ(eng::log_captured().size(), 2u);
 }
 
+// An animator under a node that was hidden from the start never woke; a play asked of it (the
+// upgrade hint's press) still finds its states.
+TEST_F(EngineUi, AHiddenAnimatorPlaysWithoutHavingWoken) {
+    auto c = eng::ui::AnimController::parse(kController, "test");
+    ASSERT_TRUE(c);
+    eng::ui::AnimController::add("Test/Anim/Main", c);
+    scene(R"(<node name="C"><c type="Canvas"/>
+               <node name="Hint" active="false"><c type="Animator" controller="Test/Anim/Main"/>
+                 <node name="Panel"><c type="RectTransform" size="300 200"/><c type="UiGroup"/></node>
+               </node></node>)");
+    eng::log_capture(true);
+    eng::log_clear_captured();
+    EXPECT_TRUE(comp<eng::ui::Animator>("C/Hint")->play("OpenWindow", 1));
+    eng::log_capture(false);
+    EXPECT_TRUE(eng::log_captured().empty());
+}
+
 TEST_F(EngineUi, AnimatorControllerErrorsAreReported) {
     eng::log_capture(true);
     eng::log_clear_captured();
