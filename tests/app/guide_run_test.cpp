@@ -33,6 +33,10 @@ TEST_F(GameRunFixture, TappingWhereTheHandPointsFinishesTheTutorial) {
     for (int step : {1, 2, 3, 4, 5, 10, 13, 15, 17, 18, 20, 22, 23, 24, 30})
         EXPECT_NE(r.output.find("guide: step " + std::to_string(step) + " at"), std::string::npos) << "step " << step;
 
+    // every animation the screens ask for on the way exists
+    EXPECT_EQ(r.output.find("error: animator"), std::string::npos)
+        << r.output.substr(r.output.find("error: animator"), 200);
+
     std::string launchers = last_save_of(r.output, "DFJsonData.json");
     ASSERT_FALSE(launchers.empty());
     EXPECT_EQ(launchers.find("\"Level\":20"), std::string::npos) << launchers;
