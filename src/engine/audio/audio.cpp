@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 
 #include "engine/log.h"
@@ -20,7 +21,7 @@ struct Audio::Notes {
     std::mutex mu;
     std::vector<std::pair<int, uint64_t>> items;
     std::atomic<bool> any{false};
-    std::array<std::atomic<uint64_t>, kVoices> serial{};
+    std::array<std::atomic<uint64_t>, kVoices + 1> serial{}; // the last: the stream
 };
 
 namespace {
@@ -34,6 +35,14 @@ void SDLCALL channel_done(int channel) {
     if (!n || channel < 0 || channel >= Audio::kVoices) return;
     std::lock_guard lock(n->mu);
     n->items.emplace_back(channel, n->serial[static_cast<size_t>(channel)].load(std::memory_order_acquire));
+    n->any.store(true, std::memory_order_release);
+}
+
+void SDLCALL stream_done() {
+    Audio::Notes* n = g_notes.load(std::memory_order_acquire);
+    if (!n) return;
+    std::lock_guard lock(n->mu);
+    n->items.emplace_back(Audio::kStream, n->serial[static_cast<size_t>(Audio::kStream)].load(std::memory_order_acquire));
     n->any.store(true, std::memory_order_release);
 }
 
@@ -84,6 +93,7 @@ bool Audio::try_open(const std::string& driver, std::string* why) {
     sample_bytes_ = SDL_AUDIO_BITSIZE(format) / 8;
     g_notes.store(notes_.get(), std::memory_order_release);
     Mix_ChannelFinished(&channel_done);
+    Mix_HookMusicFinished(&stream_done);
     g_owner = this;
     return true;
 }
@@ -91,7 +101,11 @@ bool Audio::try_open(const std::string& driver, std::string* why) {
 void Audio::close() {
     if (state_ == State::Open) {
         Mix_ChannelFinished(nullptr); // no notes from here on: nobody will drain them
+        Mix_HookMusicFinished(nullptr);
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        for (auto& [path, c] : clips_)
+            if (c && c->music_) Mix_FreeMusic(c->music_);
         Mix_CloseAudio();             // joins the mixer's thread
         for (auto& [path, c] : clips_)
             if (c && c->chunk_) Mix_FreeChunk(c->chunk_);
@@ -115,6 +129,16 @@ const AudioClip* Audio::clip(std::string_view resource) {
     } else if (!open()) {
         c = std::make_unique<AudioClip>(); // known to exist; plays nothing without a mixer
         c->resource_ = path;
+    } else if (std::error_code ec; file->size() > 4 && file->compare(file->size() - 4, 4, ".ogg") == 0 &&
+                                   std::filesystem::file_size(*file, ec) > kStreamBytes && !ec) {
+        if (Mix_Music* music = Mix_LoadMUS(file->c_str())) {
+            c = std::make_unique<AudioClip>();
+            c->resource_ = path;
+            c->music_ = music;
+            c->seconds_ = std::max(0.0, Mix_MusicDuration(music));
+        } else {
+            log_error("audio: cannot read " + path + ": " + Mix_GetError());
+        }
     } else if (Mix_Chunk* chunk = Mix_LoadWAV(file->c_str())) {
         c = std::make_unique<AudioClip>();
         c->resource_ = path;
@@ -142,6 +166,21 @@ int Audio::free_channel() {
 }
 
 Voice Audio::play(const AudioClip& clip, AudioGroup group, float volume, bool loop) {
+    if (clip.music_ && open()) {
+        constexpr size_t k = kStream;
+        if (slots_[k].serial) halt(kStream); // one stream at a time: its note is queued now
+        slots_[k] = {};
+        uint64_t serial = ++g_serial;
+        notes_->serial[k].store(serial, std::memory_order_release);
+        slots_[k] = Slot{serial, group, unit(volume), loop, false};
+        apply_volume(kStream);
+        if (Mix_PlayMusic(clip.music_, loop ? -1 : 1) < 0) {
+            slots_[k] = {};
+            return {};
+        }
+        if (background_) Mix_PauseMusic();
+        return Voice{kStream, serial};
+    }
     if (!clip.chunk_ || !open()) return {};
     int ch = free_channel();
     if (ch < 0) return {};
@@ -158,7 +197,7 @@ Voice Audio::play(const AudioClip& clip, AudioGroup group, float volume, bool lo
 }
 
 Audio::Slot* Audio::slot_of(Voice v) {
-    if (!v || v.channel < 0 || v.channel >= kVoices) return nullptr;
+    if (!v || v.channel < 0 || v.channel > kStream) return nullptr;
     Slot& s = slots_[static_cast<size_t>(v.channel)];
     return s.serial == v.serial ? &s : nullptr;
 }
@@ -166,13 +205,13 @@ const Audio::Slot* Audio::slot_of(Voice v) const { return const_cast<Audio*>(thi
 
 void Audio::stop(Voice v) {
     if (Slot* s = slot_of(v)) {
-        Mix_HaltChannel(v.channel);
+        halt(v.channel);
         *s = {};
     }
 }
 
 void Audio::stop_all() {
-    for (int ch = 0; ch < kVoices; ++ch)
+    for (int ch = 0; ch <= kStream; ++ch)
         if (slots_[static_cast<size_t>(ch)].serial) stop(Voice{ch, slots_[static_cast<size_t>(ch)].serial});
 }
 
@@ -180,8 +219,8 @@ void Audio::set_paused(Voice v, bool paused) {
     Slot* s = slot_of(v);
     if (!s) return;
     s->held = paused;
-    if (paused) Mix_Pause(v.channel);
-    else if (!background_) Mix_Resume(v.channel);
+    if (paused) pause(v.channel);
+    else if (!background_) resume(v.channel);
 }
 
 void Audio::set_volume(Voice v, float volume) {
@@ -204,12 +243,14 @@ int Audio::playing_count() const {
 void Audio::apply_volume(int ch) {
     const Slot& s = slots_[static_cast<size_t>(ch)];
     float v = s.volume * group_volume_[static_cast<int>(s.group)];
-    Mix_Volume(ch, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
+    int level = static_cast<int>(std::lround(v * MIX_MAX_VOLUME));
+    if (ch == kStream) Mix_VolumeMusic(level);
+    else Mix_Volume(ch, level);
 }
 
 void Audio::set_group_volume(AudioGroup g, float volume) {
     group_volume_[static_cast<int>(g)] = unit(volume);
-    for (int ch = 0; ch < kVoices; ++ch) {
+    for (int ch = 0; ch <= kStream; ++ch) {
         const Slot& s = slots_[static_cast<size_t>(ch)];
         if (s.serial && s.group == g) apply_volume(ch);
     }
@@ -218,12 +259,25 @@ void Audio::set_group_volume(AudioGroup g, float volume) {
 void Audio::set_background(bool background) {
     if (background == background_) return;
     background_ = background;
-    for (int ch = 0; ch < kVoices; ++ch) {
+    for (int ch = 0; ch <= kStream; ++ch) {
         const Slot& s = slots_[static_cast<size_t>(ch)];
         if (!s.serial) continue;
-        if (background) Mix_Pause(ch);
-        else if (!s.held) Mix_Resume(ch);
+        if (background) pause(ch);
+        else if (!s.held) resume(ch);
     }
+}
+
+void Audio::halt(int ch) {
+    if (ch == kStream) Mix_HaltMusic();
+    else Mix_HaltChannel(ch);
+}
+void Audio::pause(int ch) {
+    if (ch == kStream) Mix_PauseMusic();
+    else Mix_Pause(ch);
+}
+void Audio::resume(int ch) {
+    if (ch == kStream) Mix_ResumeMusic();
+    else Mix_Resume(ch);
 }
 
 void Audio::drain() {

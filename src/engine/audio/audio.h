@@ -19,6 +19,7 @@
 #include "engine/signal.h"
 
 struct Mix_Chunk;
+struct _Mix_Music;
 
 namespace eng {
 
@@ -32,6 +33,7 @@ private:
     friend class Audio;
     std::string resource_;
     Mix_Chunk* chunk_ = nullptr;
+    _Mix_Music* music_ = nullptr; // a long track, streamed from its file instead of decoded
     double seconds_ = 0.0;
 };
 
@@ -48,6 +50,10 @@ class Audio {
 public:
     // Mixer channels. When all are taken the oldest one-shot gives way; loops never do.
     static constexpr int kVoices = 32;
+    // The voice of a streamed track (one at a time), past the mixer channels.
+    static constexpr int kStream = kVoices;
+    // Ogg files larger than this stream (the background track: 20 MB decoded at 44.1 kHz).
+    static constexpr uintmax_t kStreamBytes = 256 * 1024;
 
     Audio();
     ~Audio(); // stops everything, frees the clips, closes the device
@@ -111,12 +117,16 @@ private:
     Slot* slot_of(Voice v);
     const Slot* slot_of(Voice v) const;
     void apply_volume(int channel);
+    // The mixer's calls for one voice's place: a channel, or the stream.
+    static void halt(int channel);
+    static void pause(int channel);
+    static void resume(int channel);
 
     std::string driver_;
     State state_ = State::Untried;
     bool background_ = false;
     std::array<float, kAudioGroups> group_volume_{1.0f, 1.0f};
-    std::array<Slot, kVoices> slots_{};
+    std::array<Slot, kVoices + 1> slots_{}; // the last: the stream
     std::map<std::string, std::unique_ptr<AudioClip>, std::less<>> clips_; // null: missing
     std::unique_ptr<Notes> notes_;
     std::vector<std::pair<int, uint64_t>> drained_;
