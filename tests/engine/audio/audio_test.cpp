@@ -136,6 +136,48 @@ TEST_F(AudioTest, TheBackgroundHoldsEverythingAndResumesAllButWhatTheGamePaused)
     EXPECT_FALSE(mixer_paused(held));
 }
 
+// A long Ogg track streams from its file on a voice past the channels: levelled by its group,
+// held by the game and by the background, replaced by the next stream, ended like any sound.
+TEST_F(AudioTest, ALongTrackStreamsOnItsOwnVoice) {
+    std::filesystem::copy_file(std::filesystem::path(ORBIT_SOURCE_ASSETS) / "Sound" / "BackGroundMusic.ogg",
+                               dir_ / "assets" / "Sound" / "track.ogg");
+    std::filesystem::copy_file(std::filesystem::path(ORBIT_SOURCE_ASSETS) / "Sound" / "BackGroundMusic.ogg",
+                               dir_ / "assets" / "Sound" / "other.ogg");
+    std::vector<Voice> ended;
+    audio().ended.connect([&](Voice v) { ended.push_back(v); });
+    const eng::AudioClip& track = clip("Sound/track");
+    EXPECT_GT(track.seconds(), 10.0);
+    audio().set_group_volume(AudioGroup::Music, 0.5f);
+    Voice v = audio().play(track, AudioGroup::Music, 1.0f, true);
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v.channel, eng::Audio::kStream);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    Voice tone = audio().play(clip("Sound/long"), AudioGroup::Effect);
+    EXPECT_EQ(tone.channel, 0) << "the channels are the effects' as before";
+    EXPECT_EQ(audio().playing_count(), 2);
+
+    audio().set_paused(v, true);
+    EXPECT_TRUE(Mix_PausedMusic());
+    eng::world().set_background(true);
+    eng::world().set_background(false);
+    EXPECT_TRUE(Mix_PausedMusic()) << "held by the game, the background's return leaves it held";
+    audio().set_paused(v, false);
+    EXPECT_FALSE(Mix_PausedMusic());
+
+    Voice next = audio().play(clip("Sound/other"), AudioGroup::Music);
+    EXPECT_FALSE(audio().playing(v));
+    EXPECT_TRUE(audio().playing(next));
+    frame();
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0], v);
+    audio().stop(next);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    frame();
+    ASSERT_EQ(ended.size(), 2u);
+    EXPECT_EQ(ended[1], next);
+}
+
 TEST_F(AudioTest, WhenEveryChannelIsTakenTheOldestOneShotGivesWayButNeverALoop) {
     std::vector<Voice> ended;
     audio().ended.connect([&](Voice v) { ended.push_back(v); });
